@@ -1,0 +1,21 @@
+// Carrying out the game's effects.
+#include "effects.h"
+
+namespace pikoran {
+
+void Dispatch(const Effects& effects, Outside& outside) {
+    for (const Effect& e : effects) {
+        std::visit(
+            [&outside](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, ShowMessage>) outside.showMessage(v.notice);
+                else if constexpr (std::is_same_v<T, PlayCue>) outside.playCue(v.cue);
+                else if constexpr (std::is_same_v<T, StartTimer>) outside.startTimer(v.timer, v.intervalMs);
+                else if constexpr (std::is_same_v<T, StopTimer>) outside.stopTimer(v.timer);
+                else outside.saveRecord(v.bytes);
+            },
+            e);
+    }
+}
+
+}  // namespace pikoran

@@ -1,0 +1,343 @@
+// The game's rules, handler by handler.
+#include "game.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+
+#include "problem_line.h"
+#include "record_file.h"
+#include "scoring.h"
+
+namespace pikoran {
+
+int PanelNumberFromName(std::string_view name) noexcept {
+    if (name.size() <= 5) return 0;
+    int n = 0;
+    const auto digits = name.substr(5);
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return (ec == std::errc{} && ptr == digits.data() + digits.size()) ? n : 0;
+}
+
+Game::Game(RandomSource random) : random_(std::move(random)) {}
+
+std::optional<RecordProblem> Game::StartUp(std::string_view recordBytes) {
+    itemIndex_ = kStartSpeedChoice;
+    f_.inPlay = f_.fromPanel = f_.toPanel = f_.clickCount = 0;
+    memo3_ = SplitLines(recordBytes);
+    const std::string line0 = memo3_.lines.empty() ? std::string{} : memo3_.lines.front();
+    view_.Label12 = line0;
+    const auto best = ParseInteger(line0);
+    if (!best) return RecordProblem{line0};
+    f_.bestScore = *best;
+    EnterMascot(MascotState::Greeting);
+    view_.Edit2.visible = view_.Edit3.visible = view_.Edit4.visible = false;
+    return std::nullopt;
+}
+
+QuestionState Game::questionState() const noexcept {
+    if (f_.inPlay == 1) return view_.Timer1.enabled ? QuestionState::Dropping : QuestionState::Playing;
+    return boardReset_ ? QuestionState::Ended : QuestionState::Idle;
+}
+
+// ---- board operations -------------------------------------------------------
+
+void Game::SetPanelsVisible(bool visible) {
+    for (auto& p : view_.panels) p.visible = visible;
+}
+void Game::SetPanelsCaption(const std::string& caption) {
+    for (auto& p : view_.panels) p.caption = caption;
+}
+void Game::SetPanelsColor(Color color) {
+    for (auto& p : view_.panels) p.color = color;
+}
+void Game::SetPanelsFontColor(Color color) {
+    for (auto& p : view_.panels) p.fontColor = color;
+}
+void Game::SetPanelsTop(int top) {
+    for (auto& p : view_.panels) p.top = top;
+}
+void Game::HighlightPanel(int n) {
+    SetPanelsColor(Color::Blue);
+    SetPanelsFontColor(Color::White);
+    const int which = f_.clickCount == 1 ? f_.fromPanel : f_.clickCount == 2 ? f_.toPanel : n;
+    if (which >= 2 && which <= 11) {
+        panel(which).color = Color::Aqua;
+        panel(which).fontColor = Color::Black;
+    }
+}
+
+// ---- the mascot ---------------------------------------------------------------
+
+void Game::EnterMascot(MascotState state) {
+    MascotView& m = view_.mascot;
+    m.state = state;
+    switch (state) {
+        case MascotState::Greeting:
+            m.Label1 = "もんだいだすよー";
+            return;  // mouth and face stay as drawn
+        case MascotState::Dealt:
+            m.Label1 = "わかんないだろー";
+            m.Shape4Height = 9;
+            m.Shape4Top = 67;
+            m.Shape1Color = Color::Cream;
+            return;
+        case MascotState::Correct:
+            m.Label1 = "やるね";
+            m.Shape4Height = 9;
+            m.Shape4Top = 80;
+            m.Shape1Color = Color::Aqua;
+            return;
+        case MascotState::Wrong:
+        case MascotState::TimeUp:
+        case MascotState::GiveUp:
+            m.Label1 = state == MascotState::Wrong    ? "ちがうよー"
+                       : state == MascotState::TimeUp ? "じかんぎれー"
+                                                      : "まいったか";
+            m.Shape4Top = 67;
+            m.Shape4Height = 25;
+            m.Shape1Color = Color::Cream;
+            return;
+    }
+}
+
+// ---- dealing --------------------------------------------------------------------
+
+Effects Game::Button2Click() {
+    if (f_.inPlay == 1) return {};
+    f_.clickCount = 0;
+    if (fileName_.empty()) {
+        effects_.push_back(ShowMessage{Notice::ChooseFile});
+        return take();
+    }
+
+    // Board reset.
+    boardReset_ = true;
+    view_.Edit2.visible = false;
+    f_.dropTop = kDropStart;
+    SetPanelsTop(kDropStart);
+    SetPanelsVisible(false);
+    view_.Label13Visible = false;
+    view_.Panel14Visible = false;
+    view_.Shape9Visible = false;
+    view_.Timer1.enabled = false;
+    view_.Timer2.enabled = false;
+    effects_.push_back(StopTimer{TimerId::Timer1});
+    effects_.push_back(StopTimer{TimerId::Timer2});
+    SetPanelsCaption("");
+    SetPanelsColor(Color::Blue);
+    SetPanelsFontColor(Color::White);
+    view_.ProgressBar1 = kCountdownSteps;
+
+    // Empty lines go for good; a line of spaces stays.
+    std::erase_if(memo1_, [](const std::string& line) { return line.empty(); });
+
+    // Draw and split.
+    const int m = static_cast<int>(std::min<std::size_t>(memo1_.size(), INT32_MAX));
+    const int i = random_.below(m);
+    const std::string drawn = m > 0 ? memo1_[static_cast<std::size_t>(i)] : std::string{};
+    SplitLine split = SplitProblemLine(drawn);
+    view_.Edit2.text = split.answers[0];
+    view_.Edit3.text = split.answers[1];
+    view_.Edit4.text = split.answers[2];
+    view_.Label14 = split.level;
+    f_.letterCount = split.letterCount;
+    if (!split.ok()) {
+        effects_.push_back(ShowMessage{split.refusal == LineRefusal::TooLong ? Notice::LineTooLong : Notice::NoText});
+        return take();
+    }
+
+    f_.boardLength = f_.letterCount;
+    f_.inPlay = 1;
+    view_.Label10 = FormatDecimal(f_.correctCount);
+    ++f_.questionNo;
+    view_.Label9 = FormatDecimal(f_.questionNo);
+    EnterMascot(MascotState::Dealt);
+
+    // Shuffle: each slot takes a random one of the letters still left.
+    std::vector<int> left(static_cast<std::size_t>(f_.letterCount));
+    for (std::size_t k = 0; k < left.size(); ++k) left[k] = static_cast<int>(k);
+    for (int j = 0; j < f_.letterCount; ++j) {
+        const int r = random_.below(static_cast<int>(left.size()));
+        const int k = left[static_cast<std::size_t>(r)];
+        PanelView& p = view_.panels[static_cast<std::size_t>(j)];
+        p.visible = true;
+        p.caption = std::move(split.letters[static_cast<std::size_t>(k)]);
+        left.erase(left.begin() + r);
+    }
+
+    // Drop-in: the first step runs at once.
+    f_.dropTop = kDropStart;
+    view_.Timer1.enabled = true;
+    effects_.push_back(StartTimer{TimerId::Timer1, view_.Timer1.intervalMs});
+    RunDropStep();
+    effects_.push_back(PlayCue{Cue::Dealt});
+    return take();
+}
+
+// ---- the clock --------------------------------------------------------------------
+
+Effects Game::Timer1Timer() {
+    RunDropStep();
+    return take();
+}
+
+void Game::RunDropStep() {
+    if (f_.dropTop < kDropEnd) {
+        SetPanelsTop(f_.dropTop);
+        f_.dropTop += kDropStep;
+    }
+    if (f_.dropTop >= kDropEnd) {
+        // Switch-over: the countdown takes its first step at once.
+        view_.Timer1.enabled = false;
+        effects_.push_back(StopTimer{TimerId::Timer1});
+        view_.Timer2.enabled = true;
+        view_.Timer2.intervalMs = CountdownInterval(itemIndex_);
+        effects_.push_back(StartTimer{TimerId::Timer2, view_.Timer2.intervalMs});
+        RunCountdownStep();
+    }
+}
+
+Effects Game::Timer2Timer() {
+    RunCountdownStep();
+    return take();
+}
+
+void Game::RunCountdownStep() {
+    view_.ProgressBar1 = std::max(0, view_.ProgressBar1 - 1);
+    if (view_.ProgressBar1 == 0) {
+        EnterMascot(MascotState::TimeUp);
+        EndRound();
+    }
+}
+
+Effects Game::Button3Click() {
+    if (f_.inPlay != 1 || f_.dropTop <= kDropEnd - 1) return {};
+    view_.Edit2.visible = true;
+    EnterMascot(MascotState::GiveUp);
+    EndRound();
+    return take();
+}
+
+void Game::EndRound() {
+    view_.Timer2.enabled = false;
+    effects_.push_back(StopTimer{TimerId::Timer2});
+    f_.inPlay = 0;
+    SetPanelsColor(Color::Red);
+    SetPanelsFontColor(Color::White);
+    CheckGameEnd();
+    effects_.push_back(PlayCue{Cue::Lost});
+    f_.clickCount = 0;
+}
+
+// ---- moving letters ---------------------------------------------------------------
+
+Effects Game::pclick(int panelNumber) {
+    if (f_.inPlay != 1) return {};
+    // Only the panels of the question are on screen; nothing else can be clicked.
+    if (panelNumber < 2 || panelNumber > 11 || !panel(panelNumber).visible) return {};
+    ++f_.clickCount;
+    if (f_.clickCount == 1) {
+        SetPanelsTop(kRestTop);
+        panel(panelNumber).top = kRaisedTop;
+        f_.fromPanel = panelNumber;
+        HighlightPanel(panelNumber);
+        effects_.push_back(PlayCue{Cue::Click});
+    } else if (f_.clickCount == 2) {
+        f_.toPanel = panelNumber;
+        MoveLetter();
+        SetPanelsTop(kRestTop);
+        HighlightPanel(panelNumber);
+        effects_.push_back(PlayCue{Cue::Click});
+    }
+    return take();
+}
+
+void Game::MoveLetter() {
+    if (f_.clickCount == 2) {
+        const int n = f_.boardLength;
+        const int from = f_.fromPanel - 2;
+        const int to = f_.toPanel - 2;
+        assert(from >= 0 && from < n && to >= 0 && to < n);
+        std::vector<std::string> row;
+        row.reserve(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) row.push_back(view_.panels[static_cast<std::size_t>(k)].caption);
+        std::string letter = row[static_cast<std::size_t>(from)];
+        row.erase(row.begin() + from);
+        row.insert(row.begin() + to, std::move(letter));
+        for (int k = 0; k < n; ++k) view_.panels[static_cast<std::size_t>(k)].caption = std::move(row[static_cast<std::size_t>(k)]);
+    }
+    f_.clickCount = 0;
+}
+
+// ---- judging --------------------------------------------------------------------------
+
+Effects Game::Button1Click() {
+    if (f_.inPlay != 1) return {};
+    std::string arrangement;
+    for (int k = 0; k < f_.letterCount && k < kMaxLetters; ++k) arrangement += view_.panels[static_cast<std::size_t>(k)].caption;
+
+    if (arrangement == view_.Edit2.text || arrangement == view_.Edit3.text || arrangement == view_.Edit4.text) {
+        f_.inPlay = 0;
+        SetPanelsTop(kRestTop);
+        EnterMascot(MascotState::Correct);
+        // An answer during the drop-in ends the drop-in too: no countdown may start
+        // on a question that is already over.
+        if (view_.Timer1.enabled) {
+            view_.Timer1.enabled = false;
+            effects_.push_back(StopTimer{TimerId::Timer1});
+            f_.dropTop = kDropEnd;
+        }
+        view_.Timer2.enabled = false;
+        effects_.push_back(StopTimer{TimerId::Timer2});
+        SetPanelsColor(Color::Aqua);
+        SetPanelsFontColor(Color::Black);
+        f_.score += AnswerPoints(view_.ProgressBar1, itemIndex_, f_.letterCount);
+        // All ten right: the bonus the correct-count box promises.
+        if (f_.correctCount + 1 == kQuestionsPerGame) f_.score += kAllCorrectBonus;
+        view_.Label7 = FormatDecimal(f_.score);
+        ++f_.correctCount;
+        view_.Label10 = FormatDecimal(f_.correctCount);
+        CheckGameEnd();
+        effects_.push_back(PlayCue{Cue::Correct});
+    } else {
+        EnterMascot(MascotState::Wrong);
+        effects_.push_back(PlayCue{Cue::Lost});
+    }
+    f_.clickCount = 0;
+    return take();
+}
+
+// ---- game end and record --------------------------------------------------------------
+
+void Game::SaveRecordLine0(std::int32_t value) {
+    if (memo3_.lines.empty()) memo3_.lines.emplace_back();
+    memo3_.lines.front() = FormatDecimal(value);
+    // A failed save is reported outside and the game goes on; the new value stays
+    // in memory, so the next save tries again.
+    effects_.push_back(SaveRecord{JoinLines(memo3_)});
+}
+
+void Game::CheckGameEnd() {
+    if (view_.Label9 != "10") return;
+    if (f_.score > f_.bestScore) {
+        f_.bestScore = f_.score;
+        view_.Label12 = FormatDecimal(f_.score);
+        SaveRecordLine0(f_.bestScore);
+    }
+    view_.Label7 = FormatDecimal(f_.score);
+    view_.Panel14Visible = true;
+    view_.Shape9Visible = true;
+    f_.questionNo = 0;
+    f_.correctCount = 0;
+    f_.score = 0;
+}
+
+Effects Game::Panel15Click() {
+    f_.bestScore = 0;
+    view_.Label12 = "0";
+    SaveRecordLine0(0);
+    return take();
+}
+
+}  // namespace pikoran

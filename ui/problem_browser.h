@@ -1,0 +1,43 @@
+// The problem-file browser: a folder list and a file list of "*.txt" side by side.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QListWidget;
+class QSplitter;
+
+namespace pikoran::ui {
+
+class DirectoryList;
+class FileList;
+
+// Panel18's contents: DirectoryListBox1, Splitter1 and FileListBox1.
+class ProblemBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProblemBrowser(QWidget* parent = nullptr);
+
+    // Opens a folder; a path naming an existing file opens that file's folder.
+    // Nothing is selected afterwards.
+    void setDirectory(const QString& pathOrFile);
+    [[nodiscard]] QString directory() const;
+
+    // Full path of the selected file, "" when none is selected (FileListBox1's FileName).
+    [[nodiscard]] QString fileName() const;
+
+    [[nodiscard]] DirectoryList* directoryList() const { return directoryList_; }
+    [[nodiscard]] FileList* fileList() const { return fileList_; }
+    [[nodiscard]] QSplitter* splitter() const { return splitter_; }
+
+signals:
+    // FileListBox1's OnClick: a click on a name, or the selection moved with the keys.
+    void fileClicked();
+
+private:
+    DirectoryList* directoryList_ = nullptr;
+    FileList* fileList_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+};
+
+}  // namespace pikoran::ui
