@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: setup build run test check-asan bench fuzz soak clean
+.PHONY: setup build run test check-asan check-fuzz bench fuzz soak clean
 
 JOBS ?= $(shell nproc)
 
@@ -13,14 +13,29 @@ build: setup
 run: build
 	cd build && ./pikoran
 
+# Every test, headless: core and window tests, then the core under sanitizers,
+# then a short run of each fuzz target.
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --preset default -j $(JOBS)
 	$(MAKE) check-asan
+	$(MAKE) check-fuzz
 
 check-asan: setup
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+check-fuzz: setup
+	@if [ -f scripts/fuzz.sh ]; then bash scripts/fuzz.sh --short; fi
+
+fuzz: setup
+	bash scripts/fuzz.sh
+
+soak: setup
+	bash scripts/soak.sh
+
+bench: setup
+	bash scripts/bench.sh
 
 clean:
 	rm -rf build build-release build-asan build-fuzz

@@ -33,6 +33,8 @@ public:
 signals:
     // FileListBox1's OnClick: a click on a name, or the selection moved with the keys.
     void fileClicked();
+    // A folder that can't be entered: the window shows the message in its error box.
+    void errorOccurred(const QString& message);
 
 private:
     DirectoryList* directoryList_ = nullptr;
