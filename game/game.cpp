@@ -178,6 +178,7 @@ Effects Game::Button2Click() {
 // ---- the clock --------------------------------------------------------------------
 
 Effects Game::Timer1Timer() {
+    if (!view_.Timer1.enabled) return {};  // a stopped timer never ticks
     RunDropStep();
     return take();
 }
@@ -199,6 +200,7 @@ void Game::RunDropStep() {
 }
 
 Effects Game::Timer2Timer() {
+    if (!view_.Timer2.enabled || view_.Timer2.intervalMs <= 0) return {};  // a stopped timer never ticks
     RunCountdownStep();
     return take();
 }

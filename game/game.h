@@ -73,9 +73,10 @@ public:
     [[nodiscard]] Effects Button1Click();
     // "まいった": give up, once the letters have landed.
     [[nodiscard]] Effects Button3Click();
-    // A tick of the drop-in timer (the deal also runs one step itself).
+    // A tick of the drop-in timer (the deal also runs one step itself); nothing
+    // while Timer1 is stopped.
     [[nodiscard]] Effects Timer1Timer();
-    // A tick of the countdown timer.
+    // A tick of the countdown timer; nothing while Timer2 is stopped or has no interval.
     [[nodiscard]] Effects Timer2Timer();
     // A click on the best-record box: the record becomes 0 and is saved.
     [[nodiscard]] Effects Panel15Click();

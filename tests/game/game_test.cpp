@@ -1,0 +1,621 @@
+// The game's rules driven through its handlers: dealing, moving, judging, the clock,
+// game end and the record. Ticks are calls; chance comes from a fixed seed.
+#include "game.h"
+
+#include <algorithm>
+#include <set>
+#include <gtest/gtest.h>
+
+#include "problem_line.h"
+#include "record_file.h"
+
+namespace pikoran {
+
+std::ostream& operator<<(std::ostream& os, const Effect& e) {
+    std::visit(
+        [&os](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, ShowMessage>) os << "ShowMessage(" << NoticeText(v.notice) << ")";
+            else if constexpr (std::is_same_v<T, PlayCue>) os << "PlayCue(" << CueFileName(v.cue) << ")";
+            else if constexpr (std::is_same_v<T, StartTimer>) os << "StartTimer(" << int(v.timer) + 1 << ", " << v.intervalMs << ")";
+            else if constexpr (std::is_same_v<T, StopTimer>) os << "StopTimer(" << int(v.timer) + 1 << ")";
+            else os << "SaveRecord(" << v.bytes << ")";
+        },
+        e);
+    return os;
+}
+
+namespace {
+
+constexpr Effect kStop1 = StopTimer{TimerId::Timer1};
+constexpr Effect kStop2 = StopTimer{TimerId::Timer2};
+const Effect kCueCorrect = PlayCue{Cue::Correct};
+const Effect kCueLost = PlayCue{Cue::Lost};
+const Effect kCueDealt = PlayCue{Cue::Dealt};
+const Effect kCueClick = PlayCue{Cue::Click};
+
+// A started game: record file read, a problem file chosen and loaded.
+Game NewGame(std::vector<std::string> lines, std::string_view record = "0", std::uint32_t seed = 7) {
+    Game g{RandomSource(seed)};
+    EXPECT_FALSE(g.StartUp(record).has_value());
+    g.SetSelectedFile("/home/player/words.txt");
+    g.LoadProblemLines(std::move(lines));
+    return g;
+}
+
+std::vector<std::string> Board(const Game& g) {
+    std::vector<std::string> out;
+    for (int k = 0; k < g.fields().boardLength; ++k) out.push_back(g.view().panels[static_cast<std::size_t>(k)].caption);
+    return out;
+}
+
+// Runs the drop-in to its end (18 ticks after the deal's own step).
+void Land(Game& g) {
+    for (int i = 0; i < 18; ++i) (void)g.Timer1Timer();
+    ASSERT_EQ(g.questionState(), QuestionState::Playing);
+}
+
+// Two clicks: the letter of slot `from` goes to slot `to`.
+void Move(Game& g, int from, int to) {
+    (void)g.pclick(from + 2);
+    (void)g.pclick(to + 2);
+}
+
+// Moves letters until the board reads `target` (a rearrangement of the board).
+void Arrange(Game& g, const std::vector<std::string>& target) {
+    for (int j = 0; j < static_cast<int>(target.size()); ++j) {
+        const auto b = Board(g);
+        const auto it = std::find(b.begin() + j, b.end(), target[static_cast<std::size_t>(j)]);
+        ASSERT_NE(it, b.end());
+        const int k = static_cast<int>(it - b.begin());
+        if (k != j) Move(g, k, j);
+    }
+    ASSERT_EQ(Board(g), target);
+}
+
+std::vector<std::string> LettersOf(std::string_view word) { return SplitProblemLine(word).letters; }
+
+// Deals, lands and solves one question of `word`; returns the judge's effects.
+Effects PlayCorrect(Game& g, std::string_view word) {
+    EXPECT_FALSE(g.Button2Click().empty());
+    Land(g);
+    Arrange(g, LettersOf(word));
+    return g.Button1Click();
+}
+
+Effects TimeOut(Game& g) {
+    Effects last;
+    for (int i = 0; i < 59 && g.fields().inPlay == 1; ++i) last = g.Timer2Timer();
+    return last;
+}
+
+// ---- start-up --------------------------------------------------------------------
+
+TEST(StartUp, ShowsTheRecordAsReadAndGreets) {
+    Game g{RandomSource(1)};
+    ASSERT_FALSE(g.StartUp(" 42\r\nnotes\r\n").has_value());
+    EXPECT_EQ(g.view().Label12, " 42");
+    EXPECT_EQ(g.fields().bestScore, 42);
+    EXPECT_EQ(g.view().mascot.Label1, "もんだいだすよー");
+    EXPECT_EQ(g.view().mascot.Shape4Top, 72);
+    EXPECT_FALSE(g.view().Edit2.visible || g.view().Edit3.visible || g.view().Edit4.visible);
+    EXPECT_EQ(g.view().panels[0].caption, "*");
+    EXPECT_EQ(g.view().panels[1].caption, "\x83\x73");  // ピ
+    EXPECT_EQ(g.speedChoice(), 4);
+    EXPECT_EQ(g.questionState(), QuestionState::Idle);
+}
+
+TEST(StartUp, RefusesALineZeroThatIsNoInteger) {
+    for (const std::string_view bytes : {"abc\r\n", "", "\r\n1\r\n", "2147483648"}) {
+        Game g{RandomSource(1)};
+        const auto problem = g.StartUp(bytes);
+        ASSERT_TRUE(problem.has_value()) << bytes;
+        EXPECT_EQ(problem->line0, std::string(bytes.substr(0, bytes.find('\r'))));
+    }
+}
+
+// ---- dealing ---------------------------------------------------------------------------
+
+TEST(Deal, WithoutAChosenFileOnlyAsks) {
+    Game g = NewGame({"abc"});
+    g.SetSelectedFile("");
+    const View before = g.view();
+    EXPECT_EQ(g.Button2Click(), (Effects{ShowMessage{Notice::ChooseFile}}));
+    EXPECT_EQ(g.view(), before);
+    EXPECT_EQ(g.questionState(), QuestionState::Idle);
+}
+
+TEST(Deal, LaysTheLettersOutAndStartsTheDropIn) {
+    Game g = NewGame({"", "abcde,edcba?", ""});
+    EXPECT_EQ(g.Button2Click(), (Effects{kStop1, kStop2, StartTimer{TimerId::Timer1, 5}, kCueDealt}));
+    EXPECT_EQ(g.Memo1(), std::vector<std::string>{"abcde,edcba?"});  // empty lines went for good
+    auto board = Board(g);
+    std::sort(board.begin(), board.end());
+    EXPECT_EQ(board, LettersOf("abcde"));
+    for (int k = 0; k < 10; ++k) {
+        const PanelView& p = g.view().panels[static_cast<std::size_t>(k)];
+        EXPECT_EQ(p.visible, k < 5);
+        EXPECT_EQ(p.top, -50);
+        EXPECT_EQ(p.color, Color::Blue);
+        if (k >= 5) EXPECT_EQ(p.caption, "");
+    }
+    EXPECT_EQ(g.fields().dropTop, -45);
+    EXPECT_EQ(g.view().Label9, "1");
+    EXPECT_EQ(g.view().Label10, "0");
+    EXPECT_EQ(g.view().Label14, "?");
+    EXPECT_FALSE(g.view().Label13Visible);
+    EXPECT_EQ(g.view().mascot.Label1, "わかんないだろー");
+    EXPECT_EQ(g.questionState(), QuestionState::Dropping);
+}
+
+TEST(Deal, EveryOrderCanComeOutOfTheShuffle) {
+    std::set<std::vector<std::string>> seen;
+    Game g = NewGame({"abc"}, "0", 99);
+    for (int i = 0; i < 200; ++i) {
+        (void)g.Button2Click();
+        seen.insert(Board(g));
+        Land(g);
+        (void)g.Button3Click();
+    }
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+struct RefusalCase {
+    std::vector<std::string> lines;
+    Notice notice;
+    std::string level;
+    int letterCount;
+};
+
+class DealRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DealRefusal, ResetsTheBoardAndCountsNothing) {
+    Game g = NewGame(GetParam().lines);
+    EXPECT_EQ(g.Button2Click(), (Effects{kStop1, kStop2, ShowMessage{GetParam().notice}}));
+    EXPECT_EQ(g.view().Label14, GetParam().level);
+    EXPECT_EQ(g.fields().letterCount, GetParam().letterCount);
+    EXPECT_EQ(g.fields().inPlay, 0);
+    EXPECT_EQ(g.fields().questionNo, 0);
+    EXPECT_EQ(g.view().Label9, "0");
+    for (const PanelView& p : g.view().panels) {
+        EXPECT_FALSE(p.visible);
+        EXPECT_EQ(p.caption, "");
+        EXPECT_EQ(p.top, -50);
+    }
+    EXPECT_EQ(g.view().mascot.Label1, "もんだいだすよー");
+    EXPECT_EQ(g.questionState(), QuestionState::Ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DealRefusal,
+                         testing::Values(RefusalCase{{}, Notice::NoText, "", 0},
+                                         RefusalCase{{"", "", ""}, Notice::NoText, "", 0},
+                                         RefusalCase{{"?????????"}, Notice::NoText, "?????", 0},
+                                         RefusalCase{{",abc"}, Notice::NoText, "", 0},
+                                         RefusalCase{{"abcdefghijk??"}, Notice::LineTooLong, "??", 10}));
+
+// ---- which event is taken in which question state ------------------------------
+
+enum class Event { Deal, Click, Judge, GiveUp, Reset };
+
+struct StateCase {
+    QuestionState state;
+    Event event;
+    bool taken;
+};
+
+Game GameIn(QuestionState state) {
+    Game g = NewGame({"abc"});
+    if (state == QuestionState::Idle) return g;
+    (void)g.Button2Click();
+    if (state == QuestionState::Dropping) return g;
+    Land(g);
+    if (state == QuestionState::Ended) (void)g.Button3Click();
+    return g;
+}
+
+class StateTable : public testing::TestWithParam<StateCase> {};
+
+TEST_P(StateTable, EventsAreTakenOnlyWhereTheyApply) {
+    const StateCase& c = GetParam();
+    Game g = GameIn(c.state);
+    ASSERT_EQ(g.questionState(), c.state);
+    const View view = g.view();
+    const Fields fields = g.fields();
+    Effects effects;
+    switch (c.event) {
+        case Event::Deal: effects = g.Button2Click(); break;
+        case Event::Click: effects = g.pclick(2); break;
+        case Event::Judge: effects = g.Button1Click(); break;
+        case Event::GiveUp: effects = g.Button3Click(); break;
+        case Event::Reset: effects = g.Panel15Click(); break;
+    }
+    const bool changed = !effects.empty() || g.view() != view || g.fields() != fields;
+    EXPECT_EQ(changed, c.taken);
+}
+
+using QS = QuestionState;
+INSTANTIATE_TEST_SUITE_P(
+    Events, StateTable,
+    testing::Values(StateCase{QS::Idle, Event::Deal, true}, StateCase{QS::Dropping, Event::Deal, false},
+                    StateCase{QS::Playing, Event::Deal, false}, StateCase{QS::Ended, Event::Deal, true},
+                    StateCase{QS::Idle, Event::Click, false}, StateCase{QS::Dropping, Event::Click, true},
+                    StateCase{QS::Playing, Event::Click, true}, StateCase{QS::Ended, Event::Click, false},
+                    StateCase{QS::Idle, Event::Judge, false}, StateCase{QS::Dropping, Event::Judge, true},
+                    StateCase{QS::Playing, Event::Judge, true}, StateCase{QS::Ended, Event::Judge, false},
+                    StateCase{QS::Idle, Event::GiveUp, false}, StateCase{QS::Dropping, Event::GiveUp, false},
+                    StateCase{QS::Playing, Event::GiveUp, true}, StateCase{QS::Ended, Event::GiveUp, false},
+                    StateCase{QS::Idle, Event::Reset, true}, StateCase{QS::Dropping, Event::Reset, true},
+                    StateCase{QS::Playing, Event::Reset, true}, StateCase{QS::Ended, Event::Reset, true}));
+
+// ---- the clock ----------------------------------------------------------------------------
+
+TEST(Clock, DropInStepsDownToTheRowThenTheCountdownTakesOver) {
+    Game g = NewGame({"abc"});
+    (void)g.Button2Click();
+    for (int i = 1; i <= 18; ++i) {
+        const Effects e = g.Timer1Timer();
+        EXPECT_EQ(g.view().panels[0].top, -50 + 5 * i);
+        if (i < 18) {
+            EXPECT_TRUE(e.empty());
+            EXPECT_EQ(g.view().ProgressBar1, 60);
+        } else {
+            EXPECT_EQ(e, (Effects{kStop1, StartTimer{TimerId::Timer2, 500}}));
+        }
+    }
+    EXPECT_EQ(g.view().panels[2].top, 40);
+    EXPECT_EQ(g.fields().dropTop, 45);
+    EXPECT_FALSE(g.view().Timer1.enabled);
+    EXPECT_TRUE(g.view().Timer2.enabled);
+    EXPECT_EQ(g.view().ProgressBar1, 59);
+}
+
+TEST(Clock, PaceFollowsTheSpeedChoiceReadAtTheSwitchOver) {
+    for (const auto& [choice, interval] : {std::pair{0, 100}, {9, 1000}, {-1, 0}}) {
+        Game g = NewGame({"abc"});
+        g.SetSpeedChoice(choice);
+        (void)g.Button2Click();
+        g.SetSpeedChoice(4);  // a change during the drop-in counts; later ones wait for the next question
+        g.SetSpeedChoice(choice);
+        Land(g);
+        EXPECT_EQ(g.view().Timer2.intervalMs, interval);
+        g.SetSpeedChoice(2);
+        EXPECT_EQ(g.view().Timer2.intervalMs, interval);
+    }
+}
+
+TEST(Clock, NoChoiceMeansNoTicksAndTheBarStaysAt59) {
+    Game g = NewGame({"abc"});
+    g.SetSpeedChoice(-1);
+    (void)g.Button2Click();
+    Land(g);
+    EXPECT_TRUE(g.Timer2Timer().empty());
+    EXPECT_EQ(g.view().ProgressBar1, 59);
+    EXPECT_FALSE(g.Button3Click().empty());  // giving up still ends it
+}
+
+TEST(Clock, TimeOutAfter59TicksEndsTheQuestionRed) {
+    Game g = NewGame({"abc"});
+    (void)g.Button2Click();
+    Land(g);
+    (void)g.pclick(3);  // a raised panel stays raised through the time-out
+    for (int i = 0; i < 58; ++i) EXPECT_TRUE(g.Timer2Timer().empty());
+    EXPECT_EQ(g.view().ProgressBar1, 1);
+    EXPECT_EQ(g.Timer2Timer(), (Effects{kStop2, kCueLost}));
+    EXPECT_EQ(g.view().ProgressBar1, 0);
+    EXPECT_EQ(g.view().mascot.Label1, "じかんぎれー");
+    EXPECT_EQ(g.view().mascot.Shape4Height, 25);
+    EXPECT_FALSE(g.view().Edit2.visible);
+    EXPECT_EQ(g.view().panels[1].top, 30);
+    for (const PanelView& p : g.view().panels) EXPECT_EQ(p.color, Color::Red);
+    EXPECT_EQ(g.fields().clickCount, 0);
+    EXPECT_TRUE(g.pclick(2).empty());
+    EXPECT_EQ(g.questionState(), QuestionState::Ended);
+}
+
+TEST(Clock, GivingUpWaitsForTheLettersToLandThenShowsTheFirstAnswer) {
+    Game g = NewGame({"abc,cab,bca"});
+    (void)g.Button2Click();
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_TRUE(g.Button3Click().empty());
+        (void)g.Timer1Timer();
+    }
+    EXPECT_TRUE(g.Button3Click().empty());
+    (void)g.Timer1Timer();
+    EXPECT_EQ(g.Button3Click(), (Effects{kStop2, kCueLost}));
+    EXPECT_TRUE(g.view().Edit2.visible);
+    EXPECT_EQ(g.view().Edit2.text, "abc");
+    EXPECT_EQ(g.view().mascot.Label1, "まいったか");
+    EXPECT_EQ(g.view().panels[0].color, Color::Red);
+    (void)g.Button2Click();
+    EXPECT_FALSE(g.view().Edit2.visible);  // hidden again by the next deal
+}
+
+// ---- moving letters --------------------------------------------------------------------
+
+struct MoveCase {
+    int firstPanel;
+    int secondPanel;
+    std::string after;
+};
+
+class Moves : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(Moves, TakeOutAndInsert) {
+    Game g = NewGame({"PQRST"});
+    (void)g.Button2Click();
+    Land(g);
+    Arrange(g, LettersOf("PQRST"));
+    EXPECT_EQ(g.pclick(GetParam().firstPanel), Effects{kCueClick});
+    EXPECT_EQ(g.pclick(GetParam().secondPanel), Effects{kCueClick});
+    EXPECT_EQ(Board(g), LettersOf(GetParam().after));
+    for (int k = 0; k < 10; ++k) {
+        const PanelView& p = g.view().panels[static_cast<std::size_t>(k)];
+        EXPECT_EQ(p.top, 40);
+        EXPECT_EQ(p.color, k + 2 == GetParam().secondPanel ? Color::Aqua : Color::Blue);
+        EXPECT_EQ(p.fontColor, k + 2 == GetParam().secondPanel ? Color::Black : Color::White);
+    }
+    EXPECT_EQ(g.fields().clickCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Moves,
+                         testing::Values(MoveCase{2, 5, "QRSPT"}, MoveCase{5, 2, "SPQRT"}, MoveCase{3, 6, "PRSTQ"},
+                                         MoveCase{6, 3, "PTQRS"}, MoveCase{4, 5, "PQSRT"}, MoveCase{5, 4, "PQSRT"},
+                                         MoveCase{4, 4, "PQRST"}));
+
+TEST(Click, FirstClickRaisesAndHighlights) {
+    Game g = NewGame({"abcd"});
+    (void)g.Button2Click();
+    Land(g);
+    EXPECT_EQ(g.pclick(4), Effects{kCueClick});
+    EXPECT_EQ(g.view().panels[2].top, 30);
+    EXPECT_EQ(g.view().panels[2].color, Color::Aqua);
+    EXPECT_EQ(g.view().panels[0].top, 40);
+    EXPECT_EQ(g.fields().fromPanel, 4);
+    EXPECT_EQ(g.fields().clickCount, 1);
+}
+
+TEST(Click, TwoBytesStayTogetherAndHiddenPanelsTakeNoClicks) {
+    const std::string word = "\x83\x5c\x81\x5b\x83\x4c";  // ソーキ
+    Game g = NewGame({word});
+    (void)g.Button2Click();
+    Land(g);
+    Arrange(g, LettersOf(word));
+    Move(g, 0, 2);
+    EXPECT_EQ(Board(g), (std::vector<std::string>{"\x81\x5b", "\x83\x4c", "\x83\x5c"}));
+    EXPECT_TRUE(g.pclick(5).empty());  // slot 3 is hidden
+}
+
+TEST(Click, DuringTheDropInTheNextStepPullsTheRowBackIntoLine) {
+    Game g = NewGame({"abcd"});
+    (void)g.Button2Click();
+    (void)g.pclick(3);
+    EXPECT_EQ(g.view().panels[1].top, 30);
+    (void)g.Timer1Timer();
+    EXPECT_EQ(g.view().panels[1].top, -45);
+    EXPECT_EQ(g.view().panels[1].color, Color::Aqua);
+    const auto before = Board(g);
+    Land(g);
+    EXPECT_EQ(g.view().panels[1].top, 40);
+    (void)g.pclick(5);  // completes the move begun during the drop-in
+    EXPECT_EQ(Board(g), (std::vector<std::string>{before[0], before[2], before[3], before[1]}));
+}
+
+TEST(Highlight, FollowsThePendingClick) {
+    Game g = NewGame({"abcd"});
+    (void)g.Button2Click();
+    (void)g.pclick(3);
+    g.HighlightPanel(5);  // a first click is pending: fromPanel wins
+    EXPECT_EQ(g.view().panels[1].color, Color::Aqua);
+    EXPECT_EQ(g.view().panels[3].color, Color::Blue);
+    (void)g.pclick(3);
+    g.HighlightPanel(12);  // nothing pending and no such panel: all blue
+    for (const PanelView& p : g.view().panels) EXPECT_EQ(p.color, Color::Blue);
+}
+
+// ---- judging and scoring ---------------------------------------------------------------
+
+struct ScoreCase {
+    int position;
+    int choice;
+    std::string word;
+    std::int32_t points;
+};
+
+class Scoring : public testing::TestWithParam<ScoreCase> {};
+
+TEST_P(Scoring, TimeSpeedAndLength) {
+    const ScoreCase& c = GetParam();
+    Game g = NewGame({c.word});
+    g.SetSpeedChoice(c.choice);
+    (void)g.Button2Click();
+    Land(g);
+    while (g.view().ProgressBar1 > c.position) (void)g.Timer2Timer();
+    Arrange(g, LettersOf(c.word));
+    EXPECT_EQ(g.Button1Click(), (Effects{kStop2, kCueCorrect}));
+    EXPECT_EQ(g.fields().score, c.points);
+    EXPECT_EQ(g.view().Label7, FormatDecimal(c.points));
+    EXPECT_EQ(g.view().Label10, "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Scoring,
+                         testing::Values(ScoreCase{42, 4, "abcde", 17200}, ScoreCase{59, 0, "abcdefghij", 65900},
+                                         ScoreCase{1, 9, "a", 1100}, ScoreCase{42, 9, "abcde", 9200}));
+
+TEST(Judge, AnyOfTheThreeAnswersCountsAndNothingIsFolded) {
+    Game g = NewGame({"abc,xyz,cab"});
+    (void)g.Button2Click();
+    Land(g);
+    Arrange(g, LettersOf("cab"));
+    EXPECT_EQ(g.Button1Click(), (Effects{kStop2, kCueCorrect}));
+    EXPECT_EQ(g.view().mascot.Label1, "やるね");
+    EXPECT_EQ(g.view().mascot.Shape1Color, Color::Aqua);
+    EXPECT_EQ(g.view().panels[0].color, Color::Aqua);
+    EXPECT_EQ(g.fields().score, 5900 + 8000 + 3000);
+
+    Game upper = NewGame({"abC,Abc"});
+    (void)upper.Button2Click();
+    Land(upper);
+    Arrange(upper, LettersOf("Cab"));
+    EXPECT_EQ(upper.Button1Click(), Effects{kCueLost});
+}
+
+TEST(Judge, AWrongAnswerOnlyDrawsARemark) {
+    Game g = NewGame({"abcd"});
+    (void)g.Button2Click();
+    Land(g);
+    Arrange(g, LettersOf("dcba"));
+    (void)g.pclick(3);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(g.Button1Click(), Effects{kCueLost});
+    EXPECT_EQ(g.view().mascot.Label1, "ちがうよー");
+    EXPECT_EQ(g.view().mascot.Shape4Top, 67);
+    EXPECT_EQ(g.view().mascot.Shape4Height, 25);
+    EXPECT_EQ(g.view().panels[1].top, 30);  // still raised and highlighted
+    EXPECT_EQ(g.view().panels[1].color, Color::Aqua);
+    EXPECT_EQ(g.fields().clickCount, 0);
+    EXPECT_TRUE(g.view().Timer2.enabled);
+    (void)g.pclick(5);  // a first click again
+    EXPECT_EQ(g.view().panels[1].top, 40);
+    EXPECT_EQ(g.view().panels[3].top, 30);
+}
+
+// A correct answer during the drop-in ends the drop-in too: no countdown, no
+// time-out and no second game end may follow on the ended question.
+TEST(Judge, ACorrectAnswerDuringTheDropInStopsIt) {
+    Game g = NewGame({"a"});
+    (void)g.Button2Click();
+    (void)g.Timer1Timer();
+    EXPECT_EQ(g.Button1Click(), (Effects{kStop1, kStop2, kCueCorrect}));
+    EXPECT_EQ(g.fields().score, 6000 + 8000 + 1000);
+    EXPECT_EQ(g.questionState(), QuestionState::Ended);
+    for (const PanelView& p : g.view().panels) EXPECT_EQ(p.top, 40);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(g.Timer1Timer().empty());
+        EXPECT_TRUE(g.Timer2Timer().empty());
+    }
+    EXPECT_EQ(g.view().mascot.Label1, "やるね");
+    EXPECT_FALSE(g.view().Timer1.enabled || g.view().Timer2.enabled);
+}
+
+// ---- game end and record ----------------------------------------------------------------
+
+TEST(GameEnd, TenthQuestionEndsTheGameInEachOfItsEndings) {
+    for (int ending = 0; ending < 3; ++ending) {
+        Game g = NewGame({"ab"}, "0\r\nkeep me\r\n");
+        for (int q = 1; q < 10; ++q) {
+            (void)g.Button2Click();
+            Land(g);
+            (void)g.Button3Click();
+        }
+        (void)g.Button2Click();
+        Land(g);
+        Effects e;
+        if (ending == 0) {
+            Arrange(g, LettersOf("ab"));
+            e = g.Button1Click();
+            EXPECT_EQ(e, (Effects{kStop2, SaveRecord{"15900\r\nkeep me\r\n"}, kCueCorrect}));
+            EXPECT_EQ(g.view().Label7, "15900");
+            EXPECT_EQ(g.view().Label12, "15900");
+            EXPECT_EQ(g.fields().bestScore, 15900);
+        } else {
+            e = ending == 1 ? g.Button3Click() : TimeOut(g);
+            EXPECT_EQ(e, (Effects{kStop2, kCueLost}));  // 0 points is no new best over 0
+            EXPECT_EQ(g.view().Label7, "0");
+        }
+        EXPECT_TRUE(g.view().Panel14Visible);
+        EXPECT_TRUE(g.view().Shape9Visible);
+        EXPECT_EQ(g.view().Label9, "10");
+        EXPECT_EQ(g.fields().questionNo, 0);
+        EXPECT_EQ(g.fields().score, 0);
+        EXPECT_EQ(g.fields().correctCount, 0);
+
+        (void)g.Button2Click();  // the next deal begins a new game
+        EXPECT_FALSE(g.view().Panel14Visible);
+        EXPECT_EQ(g.view().Label9, "1");
+        EXPECT_EQ(g.view().Label10, "0");
+    }
+}
+
+TEST(GameEnd, FinalBoxIsHiddenByTheNextDealEvenWhenItsLineIsRefused) {
+    Game g = NewGame({"ab"});
+    for (int q = 0; q < 10; ++q) {
+        (void)g.Button2Click();
+        Land(g);
+        (void)g.Button3Click();
+    }
+    ASSERT_TRUE(g.view().Panel14Visible);
+    g.LoadProblemLines({"abcdefghijklm"});
+    (void)g.Button2Click();
+    EXPECT_FALSE(g.view().Panel14Visible);
+    EXPECT_FALSE(g.view().Shape9Visible);
+}
+
+struct RecordCase {
+    std::string before;
+    std::string after;  // "" when the file must not be written
+};
+
+class RecordWrite : public testing::TestWithParam<RecordCase> {};
+
+// One game: one correct answer worth 5900 + 8000 + 2000 = 15900, nine give-ups.
+TEST_P(RecordWrite, OnlyANewBestRewritesLineZero) {
+    Game g = NewGame({"ab"}, GetParam().before);
+    Effects last = PlayCorrect(g, "ab");
+    for (int q = 1; q < 10; ++q) {
+        (void)g.Button2Click();
+        Land(g);
+        last = g.Button3Click();
+    }
+    Effects expected{kStop2};
+    if (!GetParam().after.empty()) expected.push_back(SaveRecord{GetParam().after});
+    expected.push_back(kCueLost);
+    EXPECT_EQ(last, expected);
+    EXPECT_EQ(g.view().Label7, "15900");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecordWrite,
+                         testing::Values(RecordCase{"0", "15900"}, RecordCase{"123", "15900"},
+                                         RecordCase{"0\r\n", "15900\r\n"},
+                                         RecordCase{"0\nfirst\rsecond\r\n\r\n", "15900\r\nfirst\r\nsecond\r\n\r\n"},
+                                         RecordCase{" 42", "15900"}, RecordCase{"-5", "15900"},
+                                         RecordCase{"15900", ""}, RecordCase{"20000\r\n", ""}));
+
+TEST(GameEnd, AGameWithoutPointsBeatsANegativeRecord) {
+    Game g = NewGame({"ab"}, "-5\r\n");
+    Effects last;
+    for (int q = 0; q < 10; ++q) {
+        (void)g.Button2Click();
+        Land(g);
+        last = g.Button3Click();
+    }
+    EXPECT_EQ(last, (Effects{kStop2, SaveRecord{"0\r\n"}, kCueLost}));
+    EXPECT_EQ(g.view().Label12, "0");
+}
+
+// Ten correct answers earn the bonus the correct-count box promises.
+TEST(GameEnd, AllTenCorrectAddsTheBonusBeforeTheScoreIsShown) {
+    Game g = NewGame({"ab"});
+    std::int32_t expected = 0;
+    Effects last;
+    for (int q = 0; q < 10; ++q) {
+        last = PlayCorrect(g, "ab");
+        expected += 5900 + 8000 + 2000;
+        if (q < 9) EXPECT_EQ(g.fields().score, expected);
+    }
+    expected += 100000;
+    EXPECT_EQ(g.view().Label7, FormatDecimal(expected));
+    EXPECT_EQ(g.view().Label12, FormatDecimal(expected));
+    EXPECT_EQ(g.view().Label10, "10");
+    EXPECT_EQ(last, (Effects{kStop2, SaveRecord{FormatDecimal(expected)}, kCueCorrect}));
+}
+
+TEST(Reset, WorksAtAnyTimeAndTheQuestionGoesOn) {
+    Game g = NewGame({"ab"}, "500\r\nx");
+    (void)g.Button2Click();
+    EXPECT_EQ(g.Panel15Click(), (Effects{SaveRecord{"0\r\nx"}}));
+    EXPECT_EQ(g.view().Label12, "0");
+    EXPECT_EQ(g.fields().bestScore, 0);
+    EXPECT_EQ(g.questionState(), QuestionState::Dropping);
+}
+
+}  // namespace
+}  // namespace pikoran
