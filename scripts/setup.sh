@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils
+  xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils linux-perf valgrind strace libxcb-damage0-dev
   desktop-file-utils appstream dpkg-dev file procps
 )
 
