@@ -1,25 +1,223 @@
-// The problem-file browser (stand-in until the real lists land).
+// The problem-file browser: reads a folder once, shows its subfolders in the
+// directory list and its problem files in the file list.
 #include "problem_browser.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QSplitter>
+#include <QSplitterHandle>
+
+#include "directory_list.h"
+#include "file_list.h"
 
 namespace pikoran::ui {
 
 namespace {
-QString currentDir;  // stand-in only
+
+constexpr int kDirectoryListWidth = 104;
+constexpr int kFileListWidth = 112;
+constexpr int kSplitterWidth = 7;
+constexpr int kMinListWidth = 30;  // narrower than this, the directory list folds away
+
+QFont BrowserFont() {
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(12);
+    return font;
 }
 
-ProblemBrowser::ProblemBrowser(QWidget* parent) : QWidget(parent) {}
+// A name as the disk has it and as the player sees it.
+struct Name {
+    QString text;
+    QByteArray bytes;
+};
+
+// Case-insensitive, so "B.TXT" sits between "a.txt" and "c.txt"; names equal but for
+// case (Linux allows both) are then put in byte order, so the order never depends on
+// the order the disk returned them in.
+bool NameLess(const Name& a, const Name& b) {
+    const int folded = a.text.compare(b.text, Qt::CaseInsensitive);
+    if (folded != 0) return folded < 0;
+    return a.bytes < b.bytes;
+}
+
+QStringList SortedTexts(std::vector<Name>& names) {
+    std::sort(names.begin(), names.end(), NameLess);
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(names.size()));
+    for (const Name& name : names) texts << name.text;
+    return texts;
+}
+
+// "*.txt" in any letter case.
+bool IsProblemFileName(const QByteArray& name) {
+    return name.size() > 4 && name.right(4).toLower() == ".txt";
+}
+
+struct FolderContents {
+    QStringList subfolders;
+    QStringList problemFiles;
+};
+
+// Reads a folder's entries without opening any of them: a FIFO or a device would
+// block. Hidden entries (a leading ".") are left out, and so are names that can't be
+// turned into text and back unchanged, since the game could not open them by name.
+// Empty when the folder can't be entered or listed.
+std::optional<FolderContents> ReadFolder(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    if (path.isEmpty() || ::access(path.constData(), X_OK) != 0) return std::nullopt;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), &::closedir);
+    if (!dir) return std::nullopt;
+    const int dirFd = ::dirfd(dir.get());
+
+    std::vector<Name> subfolders;
+    std::vector<Name> files;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) return std::nullopt;
+            break;
+        }
+        const QByteArray bytes(entry->d_name);
+        if (bytes.startsWith('.')) continue;
+        // Only folders and problem files matter; skip the rest without a stat.
+        const unsigned char type = entry->d_type;
+        const bool maybeFile = IsProblemFileName(bytes);
+        if (type != DT_UNKNOWN && type != DT_LNK && type != DT_DIR && !(type == DT_REG && maybeFile)) continue;
+
+        const QString text = QFile::decodeName(bytes);
+        if (QFile::encodeName(text) != bytes) continue;
+
+        bool isDir = type == DT_DIR;
+        bool isFile = type == DT_REG;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            struct stat info {};
+            // Follows links, so a link to a folder or to a file counts as one; a
+            // dangling link fails and is left out.
+            if (::fstatat(dirFd, entry->d_name, &info, 0) != 0) continue;
+            isDir = S_ISDIR(info.st_mode);
+            isFile = S_ISREG(info.st_mode);
+        }
+        if (isDir) subfolders.push_back({text, bytes});
+        else if (isFile && maybeFile) files.push_back({text, bytes});
+    }
+    return FolderContents{SortedTexts(subfolders), SortedTexts(files)};
+}
+
+// Splitter1's grip: shares the width between the lists, keeps each at least 30 pixels
+// wide, and folds the directory list away when it is dragged to 30 pixels or less.
+class BrowserSplitterHandle : public QSplitterHandle {
+public:
+    explicit BrowserSplitterHandle(QSplitter* parent) : QSplitterHandle(Qt::Horizontal, parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) grabOffset_ = event->position().toPoint().x();
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!grabOffset_ || !(event->buttons() & Qt::LeftButton)) return;
+        QSplitter* owner = splitter();
+        const int left = owner->mapFromGlobal(event->globalPosition().toPoint()).x() - *grabOffset_;
+        const int room = owner->contentsRect().width() - owner->handleWidth();
+        int dirWidth = 0;
+        if (left > kMinListWidth) dirWidth = std::clamp(left, kMinListWidth + 1, std::max(room - kMinListWidth, kMinListWidth + 1));
+        owner->setSizes({dirWidth, room - dirWidth});
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) grabOffset_.reset();
+        event->accept();
+    }
+
+private:
+    std::optional<int> grabOffset_;  // where in the grip the drag began
+};
+
+class BrowserSplitter : public QSplitter {
+public:
+    explicit BrowserSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {}
+
+protected:
+    QSplitterHandle* createHandle() override { return new BrowserSplitterHandle(this); }
+};
+
+QString CannotEnterMessage(const QString& folder) {
+    return QStringLiteral("フォルダ %1 に移動できません").arg(folder);
+}
+
+}  // namespace
+
+ProblemBrowser::ProblemBrowser(QWidget* parent) : QWidget(parent) {
+    splitter_ = new BrowserSplitter(this);
+    splitter_->setObjectName(QStringLiteral("Splitter1"));
+    splitter_->setHandleWidth(kSplitterWidth);
+    splitter_->setOpaqueResize(true);
+
+    directoryList_ = new DirectoryList(splitter_);
+    fileList_ = new FileList(splitter_);
+    for (QListWidget* list : {static_cast<QListWidget*>(directoryList_), static_cast<QListWidget*>(fileList_)}) {
+        list->setFont(BrowserFont());
+        list->setMinimumWidth(kMinListWidth);
+    }
+    splitter_->addWidget(directoryList_);
+    splitter_->addWidget(fileList_);
+    splitter_->setCollapsible(0, true);
+    splitter_->setCollapsible(1, false);
+    // The file list takes whatever width the directory list leaves.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({kDirectoryListWidth, kFileListWidth});
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(splitter_);
+
+    connect(directoryList_, &DirectoryList::folderChosen, this,
+            [this](const QString& folder) { enterFolder(folder); });
+    connect(fileList_, &FileList::fileClicked, this, &ProblemBrowser::fileClicked);
+}
 
 void ProblemBrowser::setDirectory(const QString& pathOrFile) {
     const QFileInfo info(pathOrFile);
-    currentDir = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    QString folder = pathOrFile.isEmpty() ? QString() : QDir::cleanPath(info.absoluteFilePath());
+    // A path naming an existing file opens that file's folder.
+    if (info.exists() && !info.isDir()) folder = QDir::cleanPath(info.absolutePath());
+    enterFolder(folder);
 }
 
-QString ProblemBrowser::directory() const { return currentDir; }
+bool ProblemBrowser::enterFolder(const QString& folder) {
+    const std::optional<FolderContents> contents = ReadFolder(folder);
+    if (!contents) {
+        directoryList_->selectCurrentEntry();
+        emit errorOccurred(CannotEnterMessage(folder));
+        return false;
+    }
+    directoryList_->showFolder(folder, contents->subfolders);
+    fileList_->showFiles(folder, contents->problemFiles);
+    return true;
+}
 
-QString ProblemBrowser::fileName() const { return {}; }
+QString ProblemBrowser::directory() const { return directoryList_->folder(); }
+
+QString ProblemBrowser::fileName() const { return fileList_->fileName(); }
 
 }  // namespace pikoran::ui

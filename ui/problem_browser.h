@@ -19,7 +19,8 @@ public:
     explicit ProblemBrowser(QWidget* parent = nullptr);
 
     // Opens a folder; a path naming an existing file opens that file's folder.
-    // Nothing is selected afterwards.
+    // Nothing is selected afterwards. A folder that can't be entered emits
+    // errorOccurred and leaves both lists as they were.
     void setDirectory(const QString& pathOrFile);
     [[nodiscard]] QString directory() const;
 
@@ -37,6 +38,10 @@ signals:
     void errorOccurred(const QString& message);
 
 private:
+    // Going to a folder (absolute, clean path): both lists are read afresh, nothing
+    // is selected in the file list.
+    bool enterFolder(const QString& folder);
+
     DirectoryList* directoryList_ = nullptr;
     FileList* fileList_ = nullptr;
     QSplitter* splitter_ = nullptr;

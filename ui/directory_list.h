@@ -1,0 +1,49 @@
+// DirectoryListBox1: the root, the folders down to the current one, and its subfolders.
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+namespace pikoran::ui {
+
+class DirectoryList : public QListWidget {
+    Q_OBJECT
+public:
+    // What an entry stands for; each has its own folder picture.
+    enum class EntryKind { Path, Current, Subfolder };
+
+    explicit DirectoryList(QWidget* parent = nullptr);
+
+    // Shows `folder` (an absolute, clean path) with the given subfolder names in the
+    // order given, and selects the folder's own entry.
+    void showFolder(const QString& folder, const QStringList& subfolders);
+    // Moves the selection back to the current folder's entry (after a failed move).
+    void selectCurrentEntry();
+
+    [[nodiscard]] QString folder() const { return folder_; }
+    [[nodiscard]] int currentEntryRow() const { return currentEntryRow_; }
+    [[nodiscard]] QString entryPath(int row) const;
+    [[nodiscard]] EntryKind entryKind(int row) const;
+    [[nodiscard]] int entryLevel(int row) const;
+
+signals:
+    // A double click or Enter chose the folder at `path`.
+    void folderChosen(const QString& path);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event) const override;
+
+private:
+    void addEntry(const QString& text, const QString& path, EntryKind kind, int level);
+
+    QString folder_;
+    int currentEntryRow_ = -1;
+};
+
+}  // namespace pikoran::ui

@@ -1,0 +1,143 @@
+// FileListBox1: plain names in 12-pixel rows; a click on a name, or a move of the
+// selection by key, tells the window to read the file.
+#include "file_list.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace pikoran::ui {
+
+namespace {
+
+constexpr int kItemHeight = 12;
+
+// One name per 12-pixel row, drawn without the style's padding so it fits the row.
+class FileNameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {1, kItemHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        // The selection stays plainly visible when the list has lost the focus.
+        if (selected) painter->fillRect(option.rect, option.palette.color(QPalette::Active, QPalette::Highlight));
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(QPalette::Active,
+                                             selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(option.palette.color(QPalette::Active, QPalette::Text), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+    setObjectName(QStringLiteral("FileListBox1"));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::ClickFocus);
+    setBackgroundRole(QPalette::Base);
+    setItemDelegate(new FileNameDelegate(this));
+}
+
+void FileList::showFiles(const QString& folder, const QStringList& names) {
+    pressedOnName_ = false;
+    folder_ = folder;
+    clear();
+    addItems(names);
+    setCurrentRow(-1);
+    scrollToTop();
+}
+
+QStringList FileList::names() const {
+    QStringList result;
+    for (int row = 0; row < count(); ++row) result << item(row)->text();
+    return result;
+}
+
+QString FileList::fileName() const {
+    const QListWidgetItem* chosen = selectedItem();
+    if (chosen == nullptr) return {};
+    // The root already ends in "/": no doubled separator there.
+    const QString separator = folder_.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    return folder_ + separator + chosen->text();
+}
+
+const QListWidgetItem* FileList::selectedItem() const {
+    const QList<QListWidgetItem*> chosen = selectedItems();
+    return chosen.isEmpty() ? nullptr : chosen.front();
+}
+
+void FileList::mousePressEvent(QMouseEvent* event) {
+    // Only the left button chooses; the right one must not move the selection behind
+    // the window's back.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    pressedOnName_ = itemAt(event->position().toPoint()) != nullptr;
+    QListWidget::mousePressEvent(event);
+}
+
+void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a quick double click is one more click on the name:
+    // the window reads the file again.
+    mousePressEvent(event);
+}
+
+void FileList::mouseMoveEvent(QMouseEvent* event) {
+    // A press on empty space must not drag a selection onto a name unannounced.
+    if ((event->buttons() & Qt::LeftButton) && !pressedOnName_) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseMoveEvent(event);
+}
+
+void FileList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseReleaseEvent(event);
+    const bool click = pressedOnName_;
+    pressedOnName_ = false;
+    if (click && selectedItem() != nullptr) emit fileClicked();
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+    const QListWidgetItem* before = selectedItem();
+    QListWidget::keyPressEvent(event);
+    const QListWidgetItem* after = selectedItem();
+    if (after != nullptr && after != before) emit fileClicked();
+}
+
+QItemSelectionModel::SelectionFlags FileList::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+    // A press on empty space chooses nothing, even when released over a name.
+    if (event != nullptr && event->type() == QEvent::MouseButtonRelease && !pressedOnName_)
+        return QItemSelectionModel::NoUpdate;
+    // One file is always chosen once chosen: Ctrl+click or Ctrl+Space doesn't unchoose it.
+    const auto flags = QListWidget::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return flags;
+}
+
+}  // namespace pikoran::ui

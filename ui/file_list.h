@@ -1,0 +1,43 @@
+// FileListBox1: the problem files ("*.txt") of the browser's current folder.
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+
+namespace pikoran::ui {
+
+class FileList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FileList(QWidget* parent = nullptr);
+
+    // Shows the given names of `folder` in the order given, none selected.
+    void showFiles(const QString& folder, const QStringList& names);
+
+    [[nodiscard]] QString folder() const { return folder_; }
+    [[nodiscard]] QStringList names() const;
+    // Full path of the selected file, "" when nothing is selected.
+    [[nodiscard]] QString fileName() const;
+
+signals:
+    // The player clicked a name or moved the selection with the keys.
+    void fileClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event) const override;
+
+private:
+    [[nodiscard]] const QListWidgetItem* selectedItem() const;
+
+    QString folder_;
+    bool pressedOnName_ = false;  // a left press began on a name: its release is a click
+};
+
+}  // namespace pikoran::ui
