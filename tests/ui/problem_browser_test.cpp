@@ -297,24 +297,29 @@ void ProblemBrowserTest::singleClickOnlyMovesTheSelection() {
 void ProblemBrowserTest::goingToAnotherFolder_data() {
     QTest::addColumn<bool>("byEnter");
     QTest::addColumn<QString>("target");
-    QTest::newRow("parent, double click") << false << "a";
-    QTest::newRow("parent, Enter") << true << "a";
-    QTest::newRow("subfolder, double click") << false << "deeper";
-    QTest::newRow("subfolder, Enter") << true << "deeper";
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("parent, double click") << false << "a" << QStringList{"parent.txt"};
+    QTest::newRow("parent, Enter") << true << "a" << QStringList{"parent.txt"};
+    QTest::newRow("subfolder, double click") << false << "deeper" << QStringList{"deep.txt"};
+    QTest::newRow("subfolder, Enter") << true << "deeper" << QStringList{"deep.txt"};
+    // The folder itself: read afresh, so a file added meanwhile shows up.
+    QTest::newRow("current, double click") << false << "b" << QStringList{"here.txt", "new.txt"};
 }
 
 void ProblemBrowserTest::goingToAnotherFolder() {
     QFETCH(bool, byEnter);
     QFETCH(QString, target);
+    QFETCH(QStringList, files);
     MakeDir(root_ + "/a/b/deeper");
     Touch(root_ + "/a/parent.txt");
     Touch(root_ + "/a/b/here.txt");
     Touch(root_ + "/a/b/deeper/deep.txt");
     browser_->setDirectory(root_ + "/a/b");
     DirectoryList* dirs = browser_->directoryList();
-    FileList* files = browser_->fileList();
-    Click(files, RowCentre(files, 0));
+    FileList* fileList = browser_->fileList();
+    Click(fileList, RowCentre(fileList, 0));
     QCOMPARE(browser_->fileName(), root_ + "/a/b/here.txt");
+    Touch(root_ + "/a/b/new.txt");
 
     QSignalSpy clicked(browser_.get(), &ProblemBrowser::fileClicked);
     QSignalSpy errors(browser_.get(), &ProblemBrowser::errorOccurred);
@@ -328,9 +333,9 @@ void ProblemBrowserTest::goingToAnotherFolder() {
     }
 
     QCOMPARE(browser_->directory(), expectedFolder);
-    QCOMPARE(files->folder(), expectedFolder);
-    QCOMPARE(files->names(), QStringList({target == "a" ? "parent.txt" : "deep.txt"}));
-    QCOMPARE(files->selectedItems().size(), 0);
+    QCOMPARE(fileList->folder(), expectedFolder);
+    QCOMPARE(fileList->names(), files);
+    QCOMPARE(fileList->selectedItems().size(), 0);
     QCOMPARE(browser_->fileName(), QString());
     QCOMPARE(dirs->entryPath(dirs->currentEntryRow()), expectedFolder);
     QCOMPARE(dirs->currentRow(), dirs->currentEntryRow());
