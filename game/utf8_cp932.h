@@ -1,0 +1,52 @@
+// UTF-8 and code page 932: telling a UTF-8 problem file apart, and turning text either way.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pikoran {
+
+inline constexpr std::string_view kUtf8Bom{"\xEF\xBB\xBF", 3};
+
+// What a quick look at a run of bytes finds, to tell whether it is worth handing to
+// iconv at all.
+enum class Utf8Shape {
+    NotUtf8,  // a malformed sequence comes before any sequence of three or four bytes
+    Ascii,    // only bytes below 0x80
+    Narrow,   // well-formed; its multi-byte sequences are all two bytes long
+    Wide,     // well-formed up to a sequence of three or four bytes, where the look stops
+};
+
+// Looks at `bytes` by the rules of well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF), stopping at the first malformed sequence or
+// at the first sequence of three or four bytes: behind that, iconv checks the rest
+// as it converts. Runs of ASCII go a word at a time.
+[[nodiscard]] Utf8Shape ScanUtf8(std::string_view bytes) noexcept;
+
+// UTF-8 to code page 932 through glibc's "CP932" table. Nothing when some character
+// has no code in code page 932, when the input is not UTF-8, or when iconv has no
+// such table.
+[[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// Code page 932 text as UTF-8 for showing it outside the window (terminal, JSON).
+// A letter that doesn't decode (cut as the game cuts letters, so both bytes of a
+// two-byte letter) and control characters come out as "\xNN" per byte, in
+// lower-case hex. The result is always well-formed UTF-8.
+// Holds one iconv descriptor, so reuse one object for many texts.
+class Cp932ToUtf8 {
+public:
+    Cp932ToUtf8();
+    ~Cp932ToUtf8();
+    Cp932ToUtf8(const Cp932ToUtf8&) = delete;
+    Cp932ToUtf8& operator=(const Cp932ToUtf8&) = delete;
+
+    [[nodiscard]] std::string operator()(std::string_view cp932);
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+};
+
+}  // namespace pikoran

@@ -1,0 +1,82 @@
+// Loading problem files: line breaks, and UTF-8 files played like their code page 932 twins.
+#include "problem_file.h"
+
+#include <gtest/gtest.h>
+
+namespace pikoran {
+namespace {
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // code page 932
+    bool fromUtf8 = false;
+};
+
+std::ostream& operator<<(std::ostream& os, const FileCase& c) { return os << c.name; }
+
+class ProblemFileTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(ProblemFileTest, Lines) {
+    const FileCase& c = GetParam();
+    const ProblemFile file = ReadProblemFile(c.bytes);
+    EXPECT_EQ(file.lines, c.lines);
+    EXPECT_EQ(file.fromUtf8, c.fromUtf8);
+    EXPECT_EQ(ProblemFileLines(c.bytes), c.lines);
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+// Code page 932 bytes of the letters below.
+const std::string kA = "\x82\xa0";      // あ
+const std::string kI = "\x82\xa2";      // い
+const std::string kU = "\x82\xa4";      // う
+const std::string kSo = "\x83\x5c";     // ソ: second byte "\"
+const std::string kBar = "\x81\x5b";    // ー: second byte "["
+const std::string kTilde = "\x81\x60";  // ～ (U+FF5E)
+const std::string kMaru1 = "\x87\x40";  // ① (NEC special row)
+const std::string kKan = "\x8a\xbf";    // 漢
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProblemFileTest,
+    testing::Values(
+        // Line breaks, whatever the encoding.
+        FileCase{"crlf_cr_lf_mixed", "abc\r\ndef\rghi\njkl", {"abc", "def", "ghi", "jkl"}},
+        FileCase{"final_break_adds_no_line", "abc\r\n", {"abc"}},
+        FileCase{"empty_lines_are_kept", "\r\n\r\nabc\n\n", {"", "", "abc", ""}},
+        FileCase{"cr_cr_lf_is_two_breaks", "a\r\r\nb", {"a", "", "b"}},
+        FileCase{"empty_file", "", {}},
+        FileCase{"plain_ascii", "listen,silent,enlist???\n", {"listen,silent,enlist???"}},
+
+        // UTF-8 files play like the same file saved in code page 932.
+        FileCase{"utf8_kana", "あいう,ういあ??\r\nソース\r\n", {kA + kI + kU + "," + kU + kI + kA + "??", kSo + kBar + "\x83\x58"}, true},
+        FileCase{"cp932_twin", kA + kI + kU + "," + kU + kI + kA + "??\r\n" + kSo + kBar + "\x83\x58\r\n",
+                 {kA + kI + kU + "," + kU + kI + kA + "??", kSo + kBar + "\x83\x58"}},
+        FileCase{"utf8_kanji_and_ascii", "a漢b\n", {"a" + kKan + "b"}, true},
+        FileCase{"utf8_breaks_cr_lf_crlf", "あ\rい\nう\r\n", {kA, kI, kU}, true},
+        FileCase{"utf8_full_width_tilde", "あ～\n", {kA + kTilde}, true},
+        FileCase{"utf8_wave_dash_plays_as_tilde", "あ〜\n", {kA + kTilde}, true},
+        FileCase{"utf8_circled_one", "①②\n", {kMaru1 + "\x87\x41"}, true},
+        FileCase{"cp932_tilde_circled_one_so_bar_unchanged", kTilde + kMaru1 + kSo + kBar + "\n",
+                 {kTilde + kMaru1 + kSo + kBar}},
+
+        // The byte-order mark is dropped; a BOM alone gives no lines.
+        FileCase{"bom_only", kBom, {}, true},
+        FileCase{"bom_ascii", kBom + "abc\r\ndef\r\n", {"abc", "def"}, true},
+        FileCase{"bom_kana", kBom + "あい\n", {kA + kI}, true},
+        FileCase{"bom_two_byte_utf8_only", kBom + "αβ\n", {"\x83\xbf\x83\xc0"}, true},
+
+        // Anything else is taken byte for byte.
+        FileCase{"utf8_emoji_unchanged", "あ😀\n", {"あ😀"}},
+        FileCase{"utf8_outside_bmp_unchanged", "𠮷野家\n", {"𠮷野家"}},
+        FileCase{"utf8_bom_and_emoji_keeps_bom", kBom + "あ😀\n", {kBom + "あ😀"}},
+        FileCase{"bom_before_cp932_unchanged", kBom + kA + "\n", {kBom + kA}},
+        // Half-width katakana "ﾎｲ" is also well-formed UTF-8 ("β"): it stays code page 932.
+        FileCase{"halfwidth_katakana_unchanged", "\xce\xb2\xce\xb3\n", {"\xce\xb2\xce\xb3"}},
+        FileCase{"utf8_truncated_at_end_unchanged", "あい\xe3\x81", {"あい\xe3\x81"}},
+        FileCase{"utf8_overlong_unchanged", "あ\xc0\xaf\n", {"あ\xc0\xaf"}},
+        FileCase{"utf8_surrogate_unchanged", "あ\xed\xa0\x80\n", {"あ\xed\xa0\x80"}},
+        FileCase{"utf8_above_max_unchanged", "あ\xf4\x90\x80\x80\n", {"あ\xf4\x90\x80\x80"}}),
+    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pikoran
