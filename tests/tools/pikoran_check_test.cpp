@@ -1,0 +1,265 @@
+// pikoran-check run as a program: verdicts, levels, answers and letters of tricky
+// lines in --json, exit statuses, and the message for a file it can't read.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ShellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CheckTool : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pikoran_check_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    ToolRun Check(const std::vector<std::string>& args) {
+        std::string command = ShellQuoted(PIKORAN_CHECK);
+        for (const std::string& a : args) command += " " + ShellQuoted(a);
+        const fs::path errFile = dir_ / "stderr";
+        command += " 2>" + ShellQuoted(errFile.string());
+        ToolRun run;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return run;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.err = Slurp(errFile);
+        return run;
+    }
+
+    // The --json objects of one run: line objects by line number, and the file summaries.
+    static std::pair<std::map<int, json>, std::vector<json>> Parse(const std::string& out) {
+        std::map<int, json> lines;
+        std::vector<json> summaries;
+        std::istringstream in(out);
+        for (std::string text; std::getline(in, text);) {
+            json j = json::parse(text);
+            if (j.contains("summary")) {
+                summaries.push_back(j);
+            } else {
+                const int line = j.at("line").get<int>();
+                lines.emplace(line, std::move(j));
+            }
+        }
+        return {lines, summaries};
+    }
+
+    fs::path dir_;
+};
+
+// One line of the tricky file and what the tool must say about it (UTF-8 text;
+// "" as error for a line that deals).
+struct Tricky {
+    std::string bytes;  // code page 932
+    std::string error;
+    std::string level;
+    std::vector<std::string> answers;
+    std::vector<std::string> letters;
+};
+
+const std::string kTooLong = "問題文が長すぎだよ";
+const std::string kNoText = "問題文がないよ";
+
+// Every example of the problem-line rules, plus bytes that must not break the output.
+// An empty entry stands for an empty line: the game drops it, so the tool only counts it.
+const std::vector<Tricky> kTricky = {
+    {"abc", "", "", {"abc", "", ""}, {"a", "b", "c"}},
+    {"abc??", "", "??", {"abc", "", ""}, {"a", "b", "c"}},
+    {"abc,bca,cab?", "", "?", {"abc", "bca", "cab"}, {"a", "b", "c"}},
+    {"abc,bca", "", "", {"abc", "bca", ""}, {"a", "b", "c"}},
+    {"abc,", "", "", {"abc", "", ""}, {"a", "b", "c"}},
+    {"abc,,cab", "", "", {"abc", "", "cab"}, {"a", "b", "c"}},
+    {"abc,bca,ca,xyz", "", "", {"abc", "bca", "ca,"}, {"a", "b", "c"}},
+    {"abc,bca,cabxyz", "", "", {"abc", "bca", "cab"}, {"a", "b", "c"}},
+    {"abcdefghij", "", "", {"abcdefghij", "", ""}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
+    {"abcdefghijk", kTooLong, "", {"abcdefghijk", "", ""}, {}},
+    {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x82\xab\x82\xad\x82\xaf\x82\xb1", "", "",
+     {"あいうえおかきくけこ", "", ""}, {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ"}},
+    {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x82\xab\x82\xad\x82\xaf\x82\xb1\x82\xb3?", kTooLong, "?",
+     {"あいうえおかきくけこさ", "", ""}, {}},
+    {"?????????", kNoText, "?????", {"", "", ""}, {}},
+    {"", "", "", {}, {}},
+    {",abc", kNoText, "", {"", "abc", ""}, {}},
+    {"a b", "", "", {"a b", "", ""}, {"a", " ", "b"}},
+    {"what?", "", "?", {"what", "", ""}, {"w", "h", "a", "t"}},
+    {"ab?,cd", "", "", {"ab?", "cd", ""}, {"a", "b", "?"}},
+    {"abc ??", "", "??", {"abc ", "", ""}, {"a", "b", "c", " "}},
+    {"abc?? ", "", "", {"abc?? ", "", ""}, {"a", "b", "c", "?", "?", " "}},
+    {"\x82\xa0\x82\xa2\x82\xa4,\x82\xa4\x82\xa2\x82\xa0???", "", "???", {"あいう", "ういあ", ""}, {"あ", "い", "う"}},
+    {"a\x8a\xbf" "b", "", "", {"a漢b", "", ""}, {"a", "漢", "b"}},
+    {"\x83\x5c\x81\x5b\x83\x58", "", "", {"ソース", "", ""}, {"ソ", "ー", "ス"}},
+    {"\x82\xa0\x81\x48", "", "", {"あ？", "", ""}, {"あ", "？"}},
+    {"", "", "", {}, {}},
+    // Bytes that are no code page 932 text, and a control character, show escaped.
+    {"a\x81,b", "", "", {"a\\x81\\x2cb", "", ""}, {"a", "\\x81\\x2c", "b"}},
+    {"ab\x82", "", "", {"ab\\x82", "", ""}, {"a", "b", "\\x82"}},
+    {"a\x80\tb", "", "", {"a\\x80\\x09b", "", ""}, {"a", "\\x80", "\\x09", "b"}},
+};
+
+TEST_F(CheckTool, TrickyLinesInJson) {
+    std::string cp932;
+    for (const Tricky& t : kTricky) cp932 += t.bytes + "\r\n";
+    const ToolRun run = Check({"--json", Write("tricky.txt", cp932).string()});
+    EXPECT_EQ(run.status, 1);  // some lines are refused
+    EXPECT_EQ(run.err, "");
+    const auto [lines, summaries] = Parse(run.out);
+
+    int empty = 0;
+    int refused = 0;
+    for (std::size_t i = 0; i < kTricky.size(); ++i) {
+        const Tricky& t = kTricky[i];
+        const int lineNo = static_cast<int>(i + 1);
+        SCOPED_TRACE("line " + std::to_string(lineNo));
+        if (t.bytes.empty()) {
+            EXPECT_FALSE(lines.contains(lineNo)) << "an empty line is dropped, not shown";
+            ++empty;
+            continue;
+        }
+        ASSERT_TRUE(lines.contains(lineNo));
+        const json& j = lines.at(lineNo);
+        EXPECT_EQ(j.at("ok"), t.error.empty());
+        EXPECT_EQ(j.at("error"), t.error.empty() ? json(nullptr) : json(t.error));
+        EXPECT_EQ(j.at("level"), t.level);
+        EXPECT_EQ(j.at("answers"), json(t.answers));
+        EXPECT_EQ(j.at("letters"), json(t.letters));
+        if (!t.error.empty()) ++refused;
+    }
+    EXPECT_EQ(lines.size(), kTricky.size() - static_cast<std::size_t>(empty));
+
+    ASSERT_EQ(summaries.size(), 1u);
+    const json& s = summaries[0].at("summary");
+    EXPECT_EQ(s.at("lines"), kTricky.size());
+    EXPECT_EQ(s.at("empty"), empty);
+    EXPECT_EQ(s.at("refused"), refused);
+    EXPECT_EQ(s.at("dealable"), static_cast<int>(kTricky.size()) - empty - refused);
+    EXPECT_EQ(s.at("utf8"), false);
+}
+
+// A problem file saved as UTF-8 is checked as the game plays it: like its code page 932 twin.
+TEST_F(CheckTool, Utf8FileReadsLikeItsCp932Twin) {
+    const std::string cp932 = "\x82\xa0\x82\xa2\x82\xa4,\x82\xa4\x82\xa2\x82\xa0??\n\x83\x5c\x81\x5b\x83\x58\x81\x60\n"
+                              "\x87\x40" "abc\n";
+    const std::string utf8 = "あいう,ういあ??\nソース～\n①abc\n";
+
+    const ToolRun a = Check({"--json", Write("twin.txt", cp932).string()});
+    const ToolRun b = Check({"--json", Write("twin.txt", "\xEF\xBB\xBF" + utf8).string()});
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(b.status, 0);
+    auto [linesA, summaryA] = Parse(a.out);
+    auto [linesB, summaryB] = Parse(b.out);
+    EXPECT_EQ(linesA, linesB);
+    EXPECT_EQ(linesA.at(2).at("letters"), json({"ソ", "ー", "ス", "～"}));
+    EXPECT_EQ(summaryA[0]["summary"]["utf8"], false);
+    EXPECT_EQ(summaryB[0]["summary"]["utf8"], true);
+}
+
+// Exit status: 0 when every line deals, 1 when one is refused (a file with nothing
+// left to draw is refused as the deal refuses it), 2 when a file can't be read.
+TEST_F(CheckTool, ExitStatus) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"all_deal", "listen,silent,enlist???\r\n\r\nabc\r\n", 0},
+        {"one_too_long", "abc\nabcdefghijk\n", 1},
+        {"one_without_text", "abc\n,abc\n", 1},
+        {"only_empty_lines", "\n\r\n\r", 1},
+        {"no_lines", "", 1},
+        {"unreachable_answer_is_only_a_note", "abc,abd\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Check({Write(std::string(c.name) + ".txt", c.bytes).string()});
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(CheckTool, NothingToDealIsReportedForTheWholeFile) {
+    const ToolRun run = Check({"--json", Write("empty.txt", "\r\n\r\n").string()});
+    EXPECT_EQ(run.status, 1);
+    const auto [lines, summaries] = Parse(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.begin()->first, 0);
+    EXPECT_EQ(lines.begin()->second.at("error"), kNoText);
+    EXPECT_EQ(summaries.at(0).at("summary").at("empty"), 2);
+}
+
+TEST_F(CheckTool, StrictFailsOnAnAnswerNoBoardCanShow) {
+    // "abd" can't be laid out from a, b, c; the two-byte and one-byte letters of
+    // "\x82\xa0" + "a" can be laid out either way round.
+    const fs::path file = Write("notes.txt", "abc,abd,cba\n\x82\xa0" "a,a\x82\xa0\n");
+    const ToolRun loose = Check({"--json", file.string()});
+    const ToolRun strict = Check({"--strict", file.string()});
+    EXPECT_EQ(loose.status, 0);
+    EXPECT_EQ(strict.status, 1);
+    const auto [lines, summaries] = Parse(loose.out);
+    EXPECT_EQ(lines.at(1).at("notes"), json({"answer 2 can't be made from the letters"}));
+    EXPECT_EQ(lines.at(2).at("notes"), json::array());
+    EXPECT_NE(strict.out.find("note: answer 2"), std::string::npos) << strict.out;
+}
+
+TEST_F(CheckTool, UnreadableFileGivesTheGamesMessageAndExitTwo) {
+    const std::string missing = (dir_ / "missing.txt").string();
+    const fs::path good = Write("good.txt", "abc\n");
+    const ToolRun run = Check({good.string(), missing, dir_.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ファイル " + missing + " は開けません\nファイル " + dir_.string() + " は開けません\n");
+    EXPECT_NE(run.out.find(good.string() + ":1: ok"), std::string::npos) << "the readable file is still checked";
+}
+
+TEST_F(CheckTool, HelpAndBadUsage) {
+    const ToolRun help = Check({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: pikoran-check", 0), 0u);
+    EXPECT_EQ(Check({}).status, 2);
+    EXPECT_EQ(Check({"--bogus", "x.txt"}).status, 2);
+}
+
+}  // namespace

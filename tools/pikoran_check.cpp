@@ -1,0 +1,284 @@
+// pikoran-check: shows, line by line, how the game takes a problem file.
+//
+// Each file is read whole and cut into lines exactly as the game loads it (a UTF-8
+// file is converted to code page 932 first). The game drops empty lines before it
+// draws one, so they are only counted; every other line is split as a deal splits
+// it and shown with its verdict, level, accepted answers and letters, in UTF-8.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "problem_file.h"
+#include "problem_line.h"
+#include "utf8_cp932.h"
+
+namespace {
+
+using pikoran::LineRefusal;
+using pikoran::SplitLine;
+
+constexpr std::string_view kUsage =
+    "Usage: pikoran-check [--json] [--strict] FILE...\n"
+    "\n"
+    "Shows how Pikoran takes each line of its problem files: whether the line can be\n"
+    "dealt or the message the game refuses it with, its level marks, its accepted\n"
+    "answers and the letters dealt onto the board. Files may be code page 932 or\n"
+    "UTF-8 (converted as the game converts them). Empty lines are dropped by the\n"
+    "game before it draws a line: they are counted, not shown. Text is printed as\n"
+    "UTF-8; bytes that are no code page 932 text and control characters show as \\xNN.\n"
+    "\n"
+    "  --json    one JSON object per line: file, line, ok, error, level, answers,\n"
+    "            letters, notes; then one per file: file, summary\n"
+    "  --strict  notes (an answer that no order of the letters can make) count as\n"
+    "            failures too\n"
+    "  --help    this text\n"
+    "\n"
+    "Exit status: 0 when every line can be dealt, 1 when some line is refused (or,\n"
+    "with --strict, has a note), 2 when a file cannot be read.\n";
+
+constexpr std::string_view kTooLong = "問題文が長すぎだよ";
+constexpr std::string_view kNoText = "問題文がないよ";
+
+struct Options {
+    bool json = false;
+    bool strict = false;
+    std::vector<std::string> files;
+};
+
+struct Tally {
+    int lines = 0;
+    int dealable = 0;
+    int refused = 0;
+    int empty = 0;
+    int notes = 0;
+
+    Tally& operator+=(const Tally& o) {
+        lines += o.lines;
+        dealable += o.dealable;
+        refused += o.refused;
+        empty += o.empty;
+        notes += o.notes;
+        return *this;
+    }
+};
+
+// The whole file, or nothing when it can't be opened or read (a folder, no right to read).
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Whether some order of the letters, joined, spells `answer`: the board can only
+// ever show such an order, so any other answer can never be judged correct.
+bool CanBeFormed(const std::vector<std::string>& letters, std::string_view answer) {
+    const std::size_t n = letters.size();
+    std::vector<std::size_t> length(std::size_t{1} << n, 0);
+    std::vector<bool> reached(std::size_t{1} << n, false);
+    reached[0] = true;
+    for (std::size_t mask = 0; mask < reached.size(); ++mask) {
+        if (!reached[mask]) continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (mask & (std::size_t{1} << i)) continue;
+            const std::size_t next = mask | (std::size_t{1} << i);
+            if (answer.substr(length[mask]).starts_with(letters[i])) {
+                reached[next] = true;
+                length[next] = length[mask] + letters[i].size();
+            }
+        }
+    }
+    return reached.back() && length.back() == answer.size();
+}
+
+std::vector<std::string> Notes(const SplitLine& s) {
+    std::vector<std::string> notes;
+    if (!s.ok()) return notes;
+    for (std::size_t i = 1; i < s.answers.size(); ++i) {
+        if (!s.answers[i].empty() && !CanBeFormed(s.letters, s.answers[i])) {
+            notes.push_back("answer " + std::to_string(i + 1) + " can't be made from the letters");
+        }
+    }
+    return notes;
+}
+
+std::string_view ErrorText(LineRefusal refusal) {
+    switch (refusal) {
+        case LineRefusal::TooLong: return kTooLong;
+        case LineRefusal::NoText: return kNoText;
+        case LineRefusal::None: break;
+    }
+    return {};
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+class Checker {
+public:
+    explicit Checker(const Options& options) : options_(options) {}
+
+    // Checks one file; false when it could not be read.
+    bool Check(const std::string& path, Tally& total) {
+        const std::optional<std::string> bytes = ReadWholeFile(path);
+        if (!bytes) {
+            std::cerr << "ファイル " << path << " は開けません\n";
+            return false;
+        }
+        const pikoran::ProblemFile file = pikoran::ReadProblemFile(*bytes);
+        Tally tally;
+        tally.lines = static_cast<int>(file.lines.size());
+        for (std::size_t i = 0; i < file.lines.size(); ++i) {
+            if (file.lines[i].empty()) {
+                ++tally.empty;
+                continue;
+            }
+            const SplitLine s = pikoran::SplitProblemLine(file.lines[i]);
+            const std::vector<std::string> notes = Notes(s);
+            ++(s.ok() ? tally.dealable : tally.refused);
+            if (!notes.empty()) ++tally.notes;
+            Print(path, static_cast<int>(i + 1), s, notes);
+        }
+        if (tally.dealable + tally.refused == 0) {
+            // Nothing left to draw: the deal splits an empty line and refuses it.
+            ++tally.refused;
+            Print(path, 0, pikoran::SplitProblemLine(""), {"no line left to deal once the empty lines are dropped"});
+        }
+        PrintSummary(path, tally, file.fromUtf8);
+        total += tally;
+        return true;
+    }
+
+    void PrintTotal(const Tally& total) const {
+        if (options_.json) return;
+        std::cout << "total: " << total.lines << " lines: " << total.dealable << " dealable, " << total.refused
+                  << " refused, " << total.empty << " empty lines dropped by the game";
+        if (total.notes > 0) std::cout << ", " << total.notes << " with notes";
+        std::cout << "\n";
+    }
+
+private:
+    void Print(const std::string& path, int lineNo, const SplitLine& s, const std::vector<std::string>& notes) {
+        std::vector<std::string> answers;
+        for (const std::string& a : s.answers) answers.push_back(shown_(a));
+        std::vector<std::string> letters;
+        if (s.ok()) {
+            for (const std::string& l : s.letters) letters.push_back(shown_(l));
+        }
+        const std::string_view error = ErrorText(s.refusal);
+
+        if (options_.json) {
+            nlohmann::ordered_json j;
+            j["file"] = path;
+            j["line"] = lineNo;
+            j["ok"] = s.ok();
+            j["error"] = s.ok() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(std::string(error));
+            j["level"] = s.level;
+            j["answers"] = answers;
+            j["letters"] = letters;
+            j["notes"] = notes;
+            // Everything but the path has been converted; a path may be any bytes.
+            std::cout << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+            return;
+        }
+
+        std::cout << path << ":";
+        if (lineNo > 0) std::cout << lineNo << ":";
+        std::cout << " " << (s.ok() ? std::string_view("ok") : error) << "  level " << Quoted(s.level) << "  answers";
+        for (const std::string& a : answers) std::cout << " " << Quoted(a);
+        std::cout << "  letters";
+        for (const std::string& l : letters) std::cout << " " << Quoted(l);
+        std::cout << "\n";
+        for (const std::string& note : notes) {
+            std::cout << path << ":";
+            if (lineNo > 0) std::cout << lineNo << ":";
+            std::cout << " note: " << note << "\n";
+        }
+    }
+
+    void PrintSummary(const std::string& path, const Tally& t, bool fromUtf8) const {
+        if (options_.json) {
+            nlohmann::ordered_json j;
+            j["file"] = path;
+            j["summary"] = {{"lines", t.lines},       {"dealable", t.dealable}, {"refused", t.refused},
+                            {"empty", t.empty},       {"notes", t.notes},       {"utf8", fromUtf8}};
+            std::cout << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+            return;
+        }
+        std::cout << path << ": " << t.lines << " lines: " << t.dealable << " dealable, " << t.refused
+                  << " refused, " << t.empty << " empty lines dropped by the game";
+        if (t.notes > 0) std::cout << ", " << t.notes << " with notes";
+        if (fromUtf8) std::cout << " (read as UTF-8)";
+        std::cout << "\n";
+    }
+
+    const Options& options_;
+    pikoran::Cp932ToUtf8 shown_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    Options options;
+    bool endOfOptions = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!endOfOptions && arg.starts_with("-") && arg != "-") {
+            if (arg == "--") {
+                endOfOptions = true;
+            } else if (arg == "--help" || arg == "-h") {
+                std::cout << kUsage;
+                return 0;
+            } else if (arg == "--json") {
+                options.json = true;
+            } else if (arg == "--strict") {
+                options.strict = true;
+            } else {
+                std::cerr << "pikoran-check: unknown option " << arg << "\n" << kUsage;
+                return 2;
+            }
+        } else {
+            options.files.push_back(arg);
+        }
+    }
+    if (options.files.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+
+    Checker checker(options);
+    Tally total;
+    bool unreadable = false;
+    for (const std::string& path : options.files) {
+        if (!checker.Check(path, total)) unreadable = true;
+    }
+    if (options.files.size() > 1) checker.PrintTotal(total);
+    std::cout.flush();
+
+    if (unreadable) return 2;
+    if (total.refused > 0 || (options.strict && total.notes > 0)) return 1;
+    return 0;
+}
