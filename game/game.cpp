@@ -130,7 +130,10 @@ Effects Game::Button2Click() {
     view_.ProgressBar1 = kCountdownSteps;
 
     // Empty lines go for good; a line of spaces stays.
-    std::erase_if(memo1_, [](const std::string& line) { return line.empty(); });
+    if (memo1MayHoldEmptyLines_) {
+        std::erase_if(memo1_, [](const std::string& line) { return line.empty(); });
+        memo1MayHoldEmptyLines_ = false;
+    }
 
     // Draw and split.
     const int m = static_cast<int>(std::min<std::size_t>(memo1_.size(), INT32_MAX));

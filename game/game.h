@@ -83,7 +83,10 @@ public:
 
     // The problem file the player picked: its lines (Memo1) and its path
     // (FileListBox1's FileName, "" when nothing is selected).
-    void LoadProblemLines(std::vector<std::string> lines) { memo1_ = std::move(lines); }
+    void LoadProblemLines(std::vector<std::string> lines) {
+        memo1_ = std::move(lines);
+        memo1MayHoldEmptyLines_ = true;
+    }
     void SetSelectedFile(std::string fileName) { fileName_ = std::move(fileName); }
     // The speed list's item index, 0..9, or -1 when no item is chosen.
     void SetSpeedChoice(int itemIndex) noexcept { itemIndex_ = itemIndex; }
@@ -121,6 +124,9 @@ private:
     Fields f_;
     View view_;
     std::vector<std::string> memo1_;
+    // Only a load brings empty lines into Memo1; once a deal has dropped them, later
+    // deals need not walk a million lines again to find none.
+    bool memo1MayHoldEmptyLines_ = false;
     TextLines memo3_{{""}, false};
     std::string fileName_;
     int itemIndex_ = kStartSpeedChoice;
