@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cp932.h"
+#include "utf8_cp932.h"
+
 namespace pikoran {
 namespace {
 
@@ -77,6 +80,34 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"utf8_surrogate_unchanged", "あ\xed\xa0\x80\n", {"あ\xed\xa0\x80"}},
         FileCase{"utf8_above_max_unchanged", "あ\xf4\x90\x80\x80\n", {"あ\xf4\x90\x80\x80"}}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// Every character of the code page, written as UTF-8 in one file, comes back as the
+// same characters: no two code points may get each other's codes on the way.
+TEST(Utf8ToCp932, EveryCharacterOfTheCodePageRoundTrips) {
+    Cp932ToUtf8 toUtf8;
+    std::string utf8;
+    int characters = 0;
+    const auto add = [&](const std::string& cp932) {
+        const std::string text = toUtf8(cp932);
+        if (text.find("\\x") != std::string::npos) return;  // no character there
+        utf8 += text;
+        ++characters;
+    };
+    for (int b = 0x20; b <= 0xDF; ++b) {
+        if (!IsLeadByte(static_cast<unsigned char>(b))) add(std::string(1, static_cast<char>(b)));
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail != 0x7F) add({static_cast<char>(lead), static_cast<char>(trail)});
+        }
+    }
+    EXPECT_GT(characters, 9000);  // JIS X 0208, the NEC and IBM rows, the user area, half-width kana
+
+    const std::optional<std::string> cp932 = Utf8ToCp932(utf8);
+    ASSERT_TRUE(cp932.has_value());
+    EXPECT_EQ(toUtf8(*cp932), utf8);
+}
 
 }  // namespace
 }  // namespace pikoran
