@@ -11,7 +11,7 @@ std::optional<std::string> Utf8ProblemFileToCp932(std::string_view bytes) {
     if (bom) bytes.remove_prefix(kUtf8Bom.size());
     // The look stops at the first byte that can't be UTF-8, which in a code page 932
     // file is almost always its first kana or kanji, so iconv only sees real
-    // candidates; it rejects any malformed UTF-8 further on.
+    // candidates; the conversion rejects any malformed UTF-8 further on.
     const Utf8Shape shape = ScanUtf8(bytes);
     if (shape == Utf8Shape::NotUtf8) return std::nullopt;
     if (!bom && shape != Utf8Shape::Wide) return std::nullopt;

@@ -21,7 +21,7 @@ enum class Utf8Shape {
 
 // Looks at `bytes` by the rules of well-formed UTF-8 (no overlong forms, no
 // surrogates, nothing above U+10FFFF), stopping at the first malformed sequence or
-// at the first sequence of three or four bytes: behind that, iconv checks the rest
+// at the first sequence of three or four bytes: behind that, Utf8ToCp932 checks the rest
 // as it converts. Runs of ASCII go a word at a time.
 [[nodiscard]] Utf8Shape ScanUtf8(std::string_view bytes) noexcept;
 
