@@ -1,0 +1,31 @@
+// Modal boxes with an empty title: the game never names itself in a box's caption.
+#include "dialogs.h"
+
+#include <QMessageBox>
+
+namespace pikoran::ui {
+
+namespace {
+
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, QString(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);  // file names and record lines are shown as they are
+    box.exec();
+}
+
+}  // namespace
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';
+    return message;
+}
+
+void ShowErrorBox(QWidget* parent, const QString& message) {
+    ShowBox(parent, QMessageBox::Critical, ErrorBoxText(message));
+}
+
+void ShowMessageBox(QWidget* parent, const QString& text) {
+    ShowBox(parent, QMessageBox::NoIcon, text);
+}
+
+}  // namespace pikoran::ui
