@@ -1,0 +1,35 @@
+// The speed list: an editable drop-down whose typing picks and completes items.
+#pragma once
+
+#include <QComboBox>
+
+namespace pikoran::ui {
+
+// Keeps its own item index, the one the game reads: typing the beginning of an
+// item chooses that item and completes its text (the completion selected, so
+// typing on replaces it); Backspace, Delete or text that begins no item leave
+// no item chosen (-1). Choosing from the list works as usual.
+class SpeedComboBox final : public QComboBox {
+    Q_OBJECT
+public:
+    SpeedComboBox(QWidget* parent, const QString& name, const QRect& geometry, const QStringList& items);
+
+    [[nodiscard]] int itemIndex() const { return itemIndex_; }
+    // Chooses an item (its text shows) or, with -1, none (the text stays).
+    void setItemIndex(int index);
+
+signals:
+    void itemIndexChanged(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void textEdited(const QString& text);
+    void changeIndex(int index);
+
+    int itemIndex_ = -1;
+    bool deleting_ = false;  // the edit in progress came from Backspace or Delete
+};
+
+}  // namespace pikoran::ui
