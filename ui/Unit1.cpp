@@ -1,0 +1,542 @@
+// The form: building the controls as designed, the start-up, the handlers and render().
+#include "Unit1.h"
+
+#include <ctime>
+#include <exception>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app_icon.h"
+#include "block_progress_bar.h"
+#include "cp932_text.h"
+#include "cue_player.h"
+#include "dialogs.h"
+#include "drawn_items.h"
+#include "file_access.h"
+#include "form_button.h"
+#include "form_panel.h"
+#include "hints.h"
+#include "mascot.h"
+#include "named_colors.h"
+#include "platform_error.h"
+#include "problem_browser.h"
+#include "problem_file.h"
+#include "record_file.h"
+#include "speed_combo_box.h"
+
+Tvorta* vorta = nullptr;
+
+using namespace pikoran::ui;
+
+namespace {
+
+// The window's black background, behind the controls.
+class BlackArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+};
+
+// Black beyond the controls too, when the window is larger than the layout.
+// (The scroll area paints its viewport itself.)
+class BlackScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(viewport()).fillRect(viewport()->rect(), Qt::black); }
+};
+
+// The client area: black, and the place where hints over its own controls
+// (buttons, answer boxes) are answered.
+class ClientArea final : public BlackArea {
+public:
+    using BlackArea::BlackArea;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            ShowHintAt(this, help->pos(), help->globalPos());
+            return true;
+        }
+        return BlackArea::event(event);
+    }
+};
+
+QFont FormFont(int pixels, bool bold = false) {
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
+                    Qt::FocusPolicy focus) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    edit->setFocusPolicy(focus);
+    return edit;
+}
+
+QPlainTextEdit* MakeHiddenMemo(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setGeometry(geometry);
+    memo->setReadOnly(true);
+    memo->setFocusPolicy(Qt::NoFocus);
+    memo->hide();
+    return memo;
+}
+
+// A yellow (or white) box of the top panel with its hint.
+FormPanel* MakeBox(QWidget* parent, const QString& name, const QRect& geometry, const QColor& color,
+                   const QString& hint) {
+    auto* box = new FormPanel(parent, name, geometry);
+    box->setColor(color);
+    SetHint(box, hint);
+    SetShowHint(box, true);
+    return box;
+}
+
+std::uint32_t ClockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+
+}  // namespace
+
+// ---- effects ------------------------------------------------------------------------
+
+// Carries out what the game asks for, in the order it asks.
+class Tvorta::Effector final : public pikoran::Outside {
+public:
+    explicit Effector(Tvorta& form) : form_(form) {}
+
+    void showMessage(pikoran::Notice notice) override {
+        const std::string_view text = pikoran::NoticeText(notice);
+        form_.dialogs_->message(&form_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    void playCue(pikoran::Cue cue) override { form_.cues_->play(cue); }
+    void startTimer(pikoran::TimerId id, int intervalMs) override {
+        QTimer* timer = timerOf(id);
+        timer->stop();
+        timer->setInterval(intervalMs);
+        // A timer with no interval never ticks.
+        if (intervalMs > 0) timer->start();
+    }
+    void stopTimer(pikoran::TimerId id) override { timerOf(id)->stop(); }
+    void saveRecord(const std::string& bytes) override {
+        // A record that can't be saved is reported; the game goes on with the rest.
+        try {
+            ReplaceFile(QDir(form_.programDir_).filePath(QString::fromUtf8(pikoran::kRecordFileName.data(),
+                                                                           static_cast<qsizetype>(pikoran::kRecordFileName.size()))),
+                        bytes);
+        } catch (const PlatformError& error) {
+            form_.showError(error.message());
+        }
+    }
+
+private:
+    QTimer* timerOf(pikoran::TimerId id) const { return id == pikoran::TimerId::Timer1 ? form_.Timer1 : form_.Timer2; }
+    Tvorta& form_;
+};
+
+// ---- construction -------------------------------------------------------------------
+
+Tvorta::Tvorta(const QString& programDir, QWidget* parent)
+    : QWidget(parent),
+      programDir_(programDir),
+      game_(pikoran::RandomSource(ClockSeed())),
+      dialogs_(std::make_unique<ModalDialogs>()),
+      cues_(std::make_unique<CuePlayer>(programDir)),
+      effector_(std::make_unique<Effector>(*this)) {
+    vorta = this;
+    try {
+        buildWindow();
+        buildTopPanel();
+        buildBoardPanel();
+        buildWindowControls();
+        startUp();
+    } catch (...) {
+        // The half-built window goes with the exception: take its controls down
+        // while the form is still whole, so none of them can call back into it.
+        closing_ = true;
+        delete scrollArea_;
+        scrollArea_ = nullptr;
+        vorta = nullptr;
+        throw;
+    }
+}
+
+Tvorta::~Tvorta() {
+    closing_ = true;
+    delete scrollArea_;
+    if (vorta == this) vorta = nullptr;
+}
+
+void Tvorta::buildWindow() {
+    setObjectName(QStringLiteral("vorta"));
+    setWindowTitle(QStringLiteral("ピコランポロリンVer1.0"));
+    setWindowIcon(PikoranIcon());
+    setFont(FormFont(12));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scrollArea_ = new BlackScrollArea(this);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(false);
+    layout->addWidget(scrollArea_);
+
+    client_ = new ClientArea;
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(kClientWidth, kClientHeight);
+    // The window shows no hints of its own, and none of its controls inherit one.
+    SetShowHint(client_, false);
+    scrollArea_->setWidget(client_);
+    resize(kClientWidth, kClientHeight);
+}
+
+void Tvorta::buildTopPanel() {
+    Panel17 = new FormPanel(client_, QStringLiteral("Panel17"), QRect(16, 16, 505, 137));
+    Panel17->setColor(kLime);
+
+    Label6 = new DrawnLabel(Panel17, QStringLiteral("Label6"), QPoint(392, 114), QStringLiteral("タイマー"));
+    Label4 = new DrawnLabel(Panel17, QStringLiteral("Label4"), QPoint(16, 0));
+    Label4->setColor(kWhite);
+    Label4->setVisible(false);
+    Bevel2 = new DrawnBevel(Panel17, QStringLiteral("Bevel2"), QRect(376, 107, 121, 22));
+    SetHint(Bevel2, QStringLiteral("時間をかえれるんだ"));
+    SetShowHint(Bevel2, true);
+
+    Panel15 = MakeBox(Panel17, QStringLiteral("Panel15"), QRect(240, 8, 129, 33), kYellow,
+                      QStringLiteral("ここをクリックすると記録が 0 になるよ"));
+    Label3 = new DrawnLabel(Panel15, QStringLiteral("Label3"), QPoint(8, 8), QStringLiteral("最高記録"));
+    Label12 = new DrawnLabel(Panel15, QStringLiteral("Label12"), QPoint(64, 8), QStringLiteral("0"));
+    Label12->setFont(FormFont(16));
+    connect(Panel15, &FormPanel::clicked, this, &Tvorta::Panel15Click);
+
+    Panel12 = MakeBox(Panel17, QStringLiteral("Panel12"), QRect(240, 48, 49, 25), kYellow,
+                      QStringLiteral("10問おわると成績がでるからね"));
+    Label9 = new DrawnLabel(Panel12, QStringLiteral("Label9"), QPoint(22, 4), QStringLiteral("0"));
+    Label9->setFont(FormFont(16));
+    Label8 = new DrawnLabel(Panel12, QStringLiteral("Label8"), QPoint(4, 4), QStringLiteral("問"));
+
+    Panel13 = MakeBox(Panel17, QStringLiteral("Panel13"), QRect(296, 48, 73, 25), kYellow,
+                      QStringLiteral("全問正解でボーナス点!"));
+    Label11 = new DrawnLabel(Panel13, QStringLiteral("Label11"), QPoint(5, 5), QStringLiteral("正解数"));
+    Label10 = new DrawnLabel(Panel13, QStringLiteral("Label10"), QPoint(46, 4), QStringLiteral("0"));
+    Label10->setFont(FormFont(16));
+
+    Panel16 = new FormPanel(Panel17, QStringLiteral("Panel16"), QRect(376, 8, 121, 97));
+    Panel16->setBevelOuter(FormPanel::Bevel::None);
+    Panel16->setColor(kLime);
+    Panel16->setCaption(QStringLiteral("Panel16"));
+    mascot_ = std::make_unique<Mascot>(Panel16);
+    Shape7 = mascot_->Shape7;
+    Shape1 = mascot_->Shape1;
+    Shape2 = mascot_->Shape2;
+    Shape3 = mascot_->Shape3;
+    Shape6 = mascot_->Shape6;
+    Shape5 = mascot_->Shape5;
+    Shape4 = mascot_->Shape4;
+    Shape8 = mascot_->Shape8;
+    Label1 = mascot_->Label1;
+
+    ProgressBar1 = new BlockProgressBar(Panel17, QStringLiteral("ProgressBar1"), QRect(8, 112, 361, 17));
+    ProgressBar1->setRange(0, pikoran::kCountdownSteps);
+    ProgressBar1->setValue(pikoran::kCountdownSteps);
+
+    QStringList speeds;
+    for (int ms = 100; ms <= 1000; ms += 100) speeds << QString::number(ms);
+    ComboBox1 = new SpeedComboBox(Panel17, QStringLiteral("ComboBox1"), QRect(440, 109, 57, 20), speeds);
+    SetShowHint(ComboBox1, false);
+    connect(ComboBox1, &SpeedComboBox::itemIndexChanged, this, [this](int index) {
+        if (!closing_) game_.SetSpeedChoice(index);
+    });
+
+    Panel18 = new FormPanel(Panel17, QStringLiteral("Panel18"), QRect(8, 8, 225, 97));
+    browser = new ProblemBrowser(Panel18);
+    browser->setGeometry(1, 1, 223, 95);
+    connect(browser, &ProblemBrowser::fileClicked, this, &Tvorta::FileListBox1Click);
+    // Queued: a folder refused while the window is still being built is reported
+    // once the window runs.
+    connect(browser, &ProblemBrowser::errorOccurred, this, [this](const QString& message) {
+        if (!closing_) showError(message);
+    }, Qt::QueuedConnection);
+
+    Panel20 = MakeBox(Panel17, QStringLiteral("Panel20"), QRect(240, 80, 129, 25), kWhite,
+                      QStringLiteral(" ? が多いほど難問だぞ"));
+    Label5 = new DrawnLabel(Panel20, QStringLiteral("Label5"), QPoint(13, 8), QStringLiteral("レベル"));
+    Label14 = new DrawnLabel(Panel20, QStringLiteral("Label14"), QPoint(72, 8), QStringLiteral("?????"));
+    Label14->setFont(FormFont(16));
+}
+
+void Tvorta::buildBoardPanel() {
+    Panel1 = new FormPanel(client_, QStringLiteral("Panel1"), QRect(16, 168, 505, 177));
+    Panel1->setColor(kWhite);
+
+    Label13 = new DrawnLabel(Panel1, QStringLiteral("Label13"), QPoint(288, 104), QStringLiteral("(C) ピコランポロリン制作室"));
+    Label13->setColor(kWhite);
+    Shape9 = new DrawnShape(Panel1, QStringLiteral("Shape9"), QRect(32, 104, 169, 65), DrawnShape::Kind::Rectangle, kRed);
+    Shape9->setVisible(false);
+    Bevel1 = new DrawnBevel(Panel1, QStringLiteral("Bevel1"), QRect(8, 8, 489, 161));
+
+    Panel19 = new FormPanel(Panel1, QStringLiteral("Panel19"), QRect(8, 32, 489, 65));
+    Button3 = new FormButton(Panel1, QStringLiteral("Button3"), QRect(256, 136, 65, 33), QStringLiteral("まいった"));
+    connect(Button3, &QPushButton::clicked, this, &Tvorta::Button3Click);
+
+    FormPanel** named[] = {&Panel2, &Panel3, &Panel4, &Panel5, &Panel6, &Panel7, &Panel8, &Panel9, &Panel10, &Panel11};
+    const QFont letterFont = FormFont(21, true);
+    for (int i = 0; i < 10; ++i) {
+        auto* panel = new FormPanel(Panel1, QStringLiteral("Panel%1").arg(i + 2), QRect(16 + 48 * i, 40, 41, 49));
+        panel->setSunkenBorder(true);
+        panel->setBevelOuter(FormPanel::Bevel::Lowered);
+        panel->setBevelWidth(3);
+        panel->setColor(kBlue);
+        panel->setFont(letterFont);
+        panel->setFontColor(kWhite);
+        panel->setCursor(Qt::PointingHandCursor);
+        connect(panel, &FormPanel::clicked, this, [this, panel] { pclick(panel); });
+        *named[i] = panel;
+    }
+}
+
+void Tvorta::buildWindowControls() {
+    Edit1 = MakeEdit(client_, QStringLiteral("Edit1"), QRect(8, 296, 57, 20), QStringLiteral("*.txt"), Qt::ClickFocus);
+    Edit1->hide();
+    Edit2 = MakeEdit(client_, QStringLiteral("Edit2"), QRect(32, 176, 137, 20), QString(), Qt::ClickFocus);
+    Edit2->setReadOnly(true);
+    QPalette white = Edit2->palette();
+    white.setColor(QPalette::Base, kWhite);
+    Edit2->setPalette(white);
+
+    Button1 = new FormButton(client_, QStringLiteral("Button1"), QRect(352, 304, 65, 33), QStringLiteral("できたよ!!"));
+    connect(Button1, &QPushButton::clicked, this, &Tvorta::Button1Click);
+    Button2 = new FormButton(client_, QStringLiteral("Button2"), QRect(432, 304, 65, 33), QStringLiteral("はじめる"));
+    connect(Button2, &QPushButton::clicked, this, &Tvorta::Button2Click);
+
+    FilterComboBox1 = new QComboBox(client_);
+    FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
+    FilterComboBox1->setGeometry(8, 272, 57, 20);
+    FilterComboBox1->addItem(QStringLiteral("問題ファイル(*.txt)"), QStringLiteral("*.txt"));
+    FilterComboBox1->setFocusPolicy(Qt::ClickFocus);
+    FilterComboBox1->hide();
+
+    Memo1 = MakeHiddenMemo(client_, QStringLiteral("Memo1"), QRect(200, 336, 89, 33));
+    Edit3 = MakeEdit(client_, QStringLiteral("Edit3"), QRect(176, 176, 97, 20), QStringLiteral("Edit3"), Qt::ClickFocus);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(5);
+    connect(Timer1, &QTimer::timeout, this, &Tvorta::Timer1Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setTimerType(Qt::PreciseTimer);
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, &Tvorta::Timer2Timer);
+
+    Panel14 = new FormPanel(client_, QStringLiteral("Panel14"), QRect(56, 280, 153, 49));
+    Panel14->setColor(kYellow);
+    Panel14->hide();
+    Label7 = new DrawnLabel(Panel14, QStringLiteral("Label7"), QPoint(19, 22), QStringLiteral("0"));
+    Label7->setColor(kYellow);
+    Label7->setFont(FormFont(21));
+    Label2 = new DrawnLabel(Panel14, QStringLiteral("Label2"), QPoint(11, 8), QStringLiteral("*ただいまの記録*"));
+
+    Memo3 = MakeHiddenMemo(client_, QStringLiteral("Memo3"), QRect(368, 336, 73, 33));
+    Edit4 = MakeEdit(client_, QStringLiteral("Edit4"), QRect(280, 176, 97, 20), QStringLiteral("Edit4"), Qt::StrongFocus);
+
+    // Tab goes "はじめる", "まいった", "できたよ!!" and round again; nothing else
+    // on the form is a tab stop (Edit4 is, but it is never shown).
+    QWidget::setTabOrder(Button2, Button3);
+    QWidget::setTabOrder(Button3, Button1);
+    QWidget::setTabOrder(Button1, Edit4);
+    Button2->setFocus();
+}
+
+void Tvorta::startUp() {
+    // The browser opens where the program lies: given the program's own path it
+    // shows that file's folder.
+    const QString exe = QDir(programDir_).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    browser->setDirectory(QFileInfo(exe).isFile() ? exe : programDir_);
+    ComboBox1->setItemIndex(pikoran::kStartSpeedChoice);
+
+    const QString recordPath = QDir(programDir_).filePath(
+        QString::fromUtf8(pikoran::kRecordFileName.data(), static_cast<qsizetype>(pikoran::kRecordFileName.size())));
+    const std::string record = ReadWholeFile(recordPath);
+    if (const auto problem = game_.StartUp(record)) {
+        throw PlatformError(QStringLiteral("'%1' は整数ではありません").arg(FromCp932(problem->line0)));
+    }
+    render();
+}
+
+void Tvorta::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (centred_ || !isWindow()) return;
+    centred_ = true;
+    if (const QScreen* shown = screen()) {
+        const QRect desk = shown->availableGeometry();
+        const QRect frame = frameGeometry();
+        move(desk.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+}
+
+// ---- queries --------------------------------------------------------------------------
+
+FormPanel* Tvorta::letterPanel(int slot) const {
+    FormPanel* const panels[] = {Panel2, Panel3, Panel4, Panel5, Panel6, Panel7, Panel8, Panel9, Panel10, Panel11};
+    return panels[slot];
+}
+
+QString Tvorta::hintAt(const QPoint& pos) const { return ResolveHint(ControlAt(client_, pos)); }
+
+void Tvorta::setDialogs(std::unique_ptr<Dialogs> dialogs) {
+    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<ModalDialogs>();
+}
+
+// ---- handlers -------------------------------------------------------------------------
+
+void Tvorta::FileListBox1Click() {
+    handle([this] {
+        // A file that can't be read leaves the lines loaded before.
+        const std::string bytes = ReadWholeFile(browser->fileName());
+        game_.LoadProblemLines(pikoran::ProblemFileLines(bytes));
+        return pikoran::Effects{};
+    });
+}
+
+void Tvorta::Button2Click() {
+    handle([this] {
+        game_.SetSelectedFile(browser->fileName().toStdString());
+        return game_.Button2Click();
+    });
+}
+
+void Tvorta::Timer1Timer() {
+    handle([this] { return game_.Timer1Timer(); });
+}
+
+void Tvorta::Timer2Timer() {
+    handle([this] { return game_.Timer2Timer(); });
+}
+
+void Tvorta::Button1Click() {
+    handle([this] { return game_.Button1Click(); });
+}
+
+void Tvorta::Button3Click() {
+    handle([this] { return game_.Button3Click(); });
+}
+
+void Tvorta::Panel15Click() {
+    handle([this] { return game_.Panel15Click(); });
+}
+
+void Tvorta::pclick(QObject* Sender) {
+    handle([this, Sender] { return game_.pclick(pikoran::PanelNumberFromName(Sender->objectName().toStdString())); });
+}
+
+// The game first, then the window shows the new state, then the outside effects
+// run in order. Nothing thrown gets past here into Qt's event loop.
+void Tvorta::handle(const std::function<pikoran::Effects()>& step) {
+    if (closing_) return;
+    pikoran::Effects effects;
+    try {
+        effects = step();
+    } catch (...) {
+        reportCurrentException();
+    }
+    try {
+        render();
+        pikoran::Dispatch(effects, *effector_);
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
+void Tvorta::reportCurrentException() {
+    try {
+        throw;
+    } catch (const PlatformError& error) {
+        showError(error.message());
+    } catch (const std::exception& error) {
+        showError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        showError(QString());
+    }
+}
+
+void Tvorta::showError(const QString& message) { dialogs_->error(this, message); }
+
+// ---- render -----------------------------------------------------------------------------
+
+// Copies the game's view onto the controls. Only what changed since the last
+// render is touched, so a click repaints no more than it must.
+void Tvorta::render() {
+    const pikoran::View& view = game_.view();
+    const pikoran::View* old = shown_ ? &*shown_ : nullptr;
+    const auto changed = [old, &view](auto member) { return old == nullptr || old->*member != view.*member; };
+
+    for (std::size_t i = 0; i < view.panels.size(); ++i) {
+        const pikoran::PanelView& now = view.panels[i];
+        const pikoran::PanelView* before = old ? &old->panels[i] : nullptr;
+        FormPanel* panel = letterPanel(static_cast<int>(i));
+        if (!before || before->caption != now.caption) {
+            const QString letter = FromCp932(now.caption);
+            panel->setCaption(letter);
+            panel->setAccessibleName(letter);
+        }
+        if (!before || before->color != now.color) panel->setColor(ToQColor(now.color));
+        if (!before || before->fontColor != now.fontColor) panel->setFontColor(ToQColor(now.fontColor));
+        if (!before || before->top != now.top) panel->move(panel->x(), now.top);
+        if (!before || before->visible != now.visible) panel->setVisible(now.visible);
+    }
+
+    const auto showEdit = [](QLineEdit* edit, const pikoran::EditView& now, const pikoran::EditView* before) {
+        if (!before || before->text != now.text) edit->setText(FromCp932(now.text));
+        if (!before || before->visible != now.visible) edit->setVisible(now.visible);
+    };
+    showEdit(Edit2, view.Edit2, old ? &old->Edit2 : nullptr);
+    if (changed(&pikoran::View::Edit2)) Edit2->selectAll();
+    showEdit(Edit3, view.Edit3, old ? &old->Edit3 : nullptr);
+    showEdit(Edit4, view.Edit4, old ? &old->Edit4 : nullptr);
+
+    if (changed(&pikoran::View::Label7)) Label7->setCaption(FromCp932(view.Label7));
+    if (changed(&pikoran::View::Label9)) Label9->setCaption(FromCp932(view.Label9));
+    if (changed(&pikoran::View::Label10)) Label10->setCaption(FromCp932(view.Label10));
+    if (changed(&pikoran::View::Label12)) Label12->setCaption(FromCp932(view.Label12));
+    if (changed(&pikoran::View::Label14)) Label14->setCaption(FromCp932(view.Label14));
+    if (changed(&pikoran::View::Label13Visible)) Label13->setVisible(view.Label13Visible);
+    if (changed(&pikoran::View::Panel14Visible)) Panel14->setVisible(view.Panel14Visible);
+    if (changed(&pikoran::View::Shape9Visible)) Shape9->setVisible(view.Shape9Visible);
+    if (changed(&pikoran::View::ProgressBar1)) ProgressBar1->setValue(view.ProgressBar1);
+    if (changed(&pikoran::View::mascot)) mascot_->show(view.mascot);
+
+    // What a screen reader says for the score boxes.
+    const auto speak = [](FormPanel* box, const DrawnLabel* name, const DrawnLabel* value) {
+        box->setAccessibleName(name->caption() + u' ' + value->caption());
+    };
+    if (changed(&pikoran::View::Label12)) speak(Panel15, Label3, Label12);
+    if (changed(&pikoran::View::Label9)) speak(Panel12, Label8, Label9);
+    if (changed(&pikoran::View::Label10)) speak(Panel13, Label11, Label10);
+    if (changed(&pikoran::View::Label14)) speak(Panel20, Label5, Label14);
+    if (changed(&pikoran::View::Label7)) speak(Panel14, Label2, Label7);
+
+    shown_ = view;
+}

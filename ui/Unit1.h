@@ -1,0 +1,166 @@
+// The form Tvorta: the game's one window, its 62 controls, and the handlers that
+// carry the player's clicks and the timers' ticks to the game and back.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+#include "game.h"
+#include "view.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QTimer;
+
+namespace pikoran::ui {
+class BlockProgressBar;
+class CuePlayer;
+class Dialogs;
+class DrawnBevel;
+class DrawnLabel;
+class DrawnShape;
+class FormButton;
+class FormPanel;
+class Mascot;
+class ProblemBrowser;
+class SpeedComboBox;
+}  // namespace pikoran::ui
+
+class Tvorta : public QWidget {
+    Q_OBJECT
+public:
+    // The client area the controls were laid out for.
+    static constexpr int kClientWidth = 536;
+    static constexpr int kClientHeight = 370;
+
+    // Builds the window and runs the start-up: the browser opens on the program's
+    // folder, the speed choice is "500", the record file `programDir`/hi.dat is
+    // read. Throws PlatformError when the record file can't be read or its first
+    // line is no integer; `vorta` is null again then.
+    explicit Tvorta(const QString& programDir, QWidget* parent = nullptr);
+    ~Tvorta() override;
+    Tvorta(const Tvorta&) = delete;
+    Tvorta& operator=(const Tvorta&) = delete;
+
+    // The controls, under their designer names. DirectoryListBox1, FileListBox1 and
+    // Splitter1 live inside `browser`.
+    pikoran::ui::FormPanel* Panel1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    pikoran::ui::FormButton* Button1 = nullptr;
+    pikoran::ui::FormButton* Button2 = nullptr;
+    QComboBox* FilterComboBox1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;  // never shown: the problem lines live in the game
+    QLineEdit* Edit3 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    pikoran::ui::FormPanel* Panel14 = nullptr;
+    pikoran::ui::DrawnLabel* Label7 = nullptr;
+    pikoran::ui::DrawnLabel* Label2 = nullptr;
+    pikoran::ui::DrawnLabel* Label13 = nullptr;
+    QPlainTextEdit* Memo3 = nullptr;  // never shown: the record lines live in the game
+    pikoran::ui::FormButton* Button3 = nullptr;
+    pikoran::ui::FormPanel* Panel17 = nullptr;
+    pikoran::ui::FormPanel* Panel15 = nullptr;
+    pikoran::ui::DrawnLabel* Label3 = nullptr;
+    pikoran::ui::DrawnLabel* Label12 = nullptr;
+    pikoran::ui::FormPanel* Panel12 = nullptr;
+    pikoran::ui::DrawnLabel* Label9 = nullptr;
+    pikoran::ui::DrawnLabel* Label8 = nullptr;
+    pikoran::ui::FormPanel* Panel13 = nullptr;
+    pikoran::ui::DrawnLabel* Label11 = nullptr;
+    pikoran::ui::DrawnLabel* Label10 = nullptr;
+    pikoran::ui::FormPanel* Panel16 = nullptr;
+    pikoran::ui::DrawnShape* Shape7 = nullptr;
+    pikoran::ui::DrawnShape* Shape1 = nullptr;
+    pikoran::ui::DrawnShape* Shape2 = nullptr;
+    pikoran::ui::DrawnShape* Shape3 = nullptr;
+    pikoran::ui::DrawnShape* Shape6 = nullptr;
+    pikoran::ui::DrawnShape* Shape5 = nullptr;
+    pikoran::ui::DrawnShape* Shape4 = nullptr;
+    pikoran::ui::DrawnShape* Shape8 = nullptr;
+    pikoran::ui::DrawnLabel* Label1 = nullptr;
+    pikoran::ui::BlockProgressBar* ProgressBar1 = nullptr;
+    pikoran::ui::SpeedComboBox* ComboBox1 = nullptr;
+    pikoran::ui::DrawnLabel* Label6 = nullptr;
+    pikoran::ui::DrawnLabel* Label4 = nullptr;
+    pikoran::ui::FormPanel* Panel18 = nullptr;
+    pikoran::ui::ProblemBrowser* browser = nullptr;
+    pikoran::ui::FormPanel* Panel19 = nullptr;
+    pikoran::ui::FormPanel* Panel2 = nullptr;
+    pikoran::ui::FormPanel* Panel3 = nullptr;
+    pikoran::ui::FormPanel* Panel4 = nullptr;
+    pikoran::ui::FormPanel* Panel5 = nullptr;
+    pikoran::ui::FormPanel* Panel6 = nullptr;
+    pikoran::ui::FormPanel* Panel7 = nullptr;
+    pikoran::ui::FormPanel* Panel8 = nullptr;
+    pikoran::ui::FormPanel* Panel9 = nullptr;
+    pikoran::ui::FormPanel* Panel10 = nullptr;
+    pikoran::ui::FormPanel* Panel11 = nullptr;
+    pikoran::ui::DrawnBevel* Bevel2 = nullptr;
+    pikoran::ui::DrawnShape* Shape9 = nullptr;
+    pikoran::ui::DrawnBevel* Bevel1 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    pikoran::ui::FormPanel* Panel20 = nullptr;
+    pikoran::ui::DrawnLabel* Label5 = nullptr;
+    pikoran::ui::DrawnLabel* Label14 = nullptr;
+
+    // The letter panel of board slot 0..9 (Panel2 ... Panel11).
+    [[nodiscard]] pikoran::ui::FormPanel* letterPanel(int slot) const;
+    // The 536 × 370 area that holds the controls (inside a scroll area).
+    [[nodiscard]] QWidget* clientArea() const { return client_; }
+    [[nodiscard]] const pikoran::Game& game() const { return game_; }
+    [[nodiscard]] QString programDir() const { return programDir_; }
+    // The hint that shows with the pointer at `pos` of the client area, "" for none.
+    [[nodiscard]] QString hintAt(const QPoint& pos) const;
+    // Replaces the message and error boxes (tests record them instead).
+    void setDialogs(std::unique_ptr<pikoran::ui::Dialogs> dialogs);
+
+public slots:
+    // The handlers, named after the control and the event that run them.
+    void FileListBox1Click();
+    void Button2Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Button1Click();
+    void Button3Click();
+    void Panel15Click();
+    void pclick(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class Effector;
+
+    void buildWindow();
+    void buildTopPanel();
+    void buildBoardPanel();
+    void buildWindowControls();
+    void startUp();
+    void render();
+    void handle(const std::function<pikoran::Effects()>& step);
+    void reportCurrentException();
+    void showError(const QString& message);
+
+    QString programDir_;
+    pikoran::Game game_;
+    std::unique_ptr<pikoran::ui::Dialogs> dialogs_;
+    std::unique_ptr<pikoran::ui::CuePlayer> cues_;
+    std::unique_ptr<Effector> effector_;
+    std::unique_ptr<pikoran::ui::Mascot> mascot_;
+    std::optional<pikoran::View> shown_;  // what render() last put on the controls
+    QScrollArea* scrollArea_ = nullptr;
+    QWidget* client_ = nullptr;
+    bool centred_ = false;
+    bool closing_ = false;
+};
+
+// The one form of the program; null before it is built and after it is gone.
+extern Tvorta* vorta;
