@@ -1,0 +1,905 @@
+// The window: controls as designed, start-up and its failures, clicks, keys, hints,
+// the speed list, rendering of a deal, and a whole game played through the form.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+
+#include <memory>
+
+#include "Unit1.h"
+#include "app_icon.h"
+#include "block_progress_bar.h"
+#include "cp932_text.h"
+#include "dialogs.h"
+#include "drawn_items.h"
+#include "file_list.h"
+#include "form_button.h"
+#include "form_panel.h"
+#include "platform_error.h"
+#include "problem_browser.h"
+#include "speed_combo_box.h"
+
+using pikoran::ui::Dialogs;
+using pikoran::ui::DrawnItem;
+using pikoran::ui::DrawnLabel;
+using pikoran::ui::DrawnShape;
+using pikoran::ui::FormPanel;
+using pikoran::ui::PlatformError;
+
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
+namespace {
+
+// Boxes are recorded, never shown, so no test waits on a modal loop.
+struct RecordedBoxes {
+    QStringList messages;
+    QStringList errors;
+};
+
+class RecordingDialogs final : public Dialogs {
+public:
+    explicit RecordingDialogs(std::shared_ptr<RecordedBoxes> boxes) : boxes_(std::move(boxes)) {}
+    void message(QWidget*, const QString& text) override { boxes_->messages << text; }
+    void error(QWidget*, const QString& message) override { boxes_->errors << message; }
+
+private:
+    std::shared_ptr<RecordedBoxes> boxes_;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return file.readAll();
+}
+
+// The folder the program lies in: its record file and, if asked, a problem file.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    QString path() const { return QDir::cleanPath(dir.path()); }
+    QString file(const QString& name) const { return QDir(path()).filePath(name); }
+};
+
+QString Letter(const char* cp932) { return pikoran::ui::FromCp932(cp932); }
+
+// The point of a widget or drawn item in client coordinates.
+QPoint InClient(const Tvorta& form, const QWidget* widget, QPoint local) {
+    return widget->mapTo(form.clientArea(), local);
+}
+QPoint InClient(const Tvorta& form, const DrawnItem* item, QPoint local) {
+    return item->panel()->mapTo(form.clientArea(), item->geometry().topLeft() + local);
+}
+
+// Mouse input through the window, the way the platform delivers it.
+QPoint InWindow(const Tvorta& form, const QWidget* widget, QPoint local) {
+    return widget->mapTo(&form, local);
+}
+void ClickAt(Tvorta& form, const QWidget* widget, QPoint local) {
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, InWindow(form, widget, local));
+}
+void ClickOn(Tvorta& form, const QWidget* widget) { ClickAt(form, widget, widget->rect().center()); }
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProgramFolder> folder_;
+    std::unique_ptr<Tvorta> form_;
+    std::shared_ptr<RecordedBoxes> boxes_;
+
+    // A form on a fresh folder whose record file holds `record`, shown on screen.
+    void open(const QByteArray& record = "0\r\n") {
+        form_.reset();
+        folder_ = std::make_unique<ProgramFolder>();  // a fresh folder for every case
+        QVERIFY(folder_->dir.isValid());
+        WriteFile(folder_->file("hi.dat"), record);
+        form_ = std::make_unique<Tvorta>(folder_->path());
+        boxes_ = std::make_shared<RecordedBoxes>();
+        form_->setDialogs(std::make_unique<RecordingDialogs>(boxes_));
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    // Puts a problem file beside the program and picks it in the browser with a click.
+    void pickProblemFile(const QByteArray& lines, const QString& name = QStringLiteral("words.txt")) {
+        WriteFile(folder_->file(name), lines);
+        form_->browser->setDirectory(folder_->path());
+        auto* list = form_->browser->fileList();
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        QCOMPARE(form_->browser->fileName(), folder_->file(name));
+    }
+
+    // "はじめる", then the drop-in ticks until the countdown runs.
+    void dealAndLand() {
+        ClickOn(*form_, form_->Button2);
+        QVERIFY(form_->Timer1->isActive());
+        for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+        QVERIFY(!form_->Timer1->isActive());
+        QVERIFY(form_->Timer2->isActive());
+    }
+
+    QStringList boardCaptions() const {
+        QStringList captions;
+        for (int slot = 0; slot < 10; ++slot) {
+            if (form_->letterPanel(slot)->isVisibleTo(form_.get())) captions << form_->letterPanel(slot)->caption();
+        }
+        return captions;
+    }
+
+    // Arranges the board into the first accepted answer with two clicks per move.
+    void solveBoard() {
+        const QString answer = form_->Edit2->text();
+        for (int target = 0; target < answer.size(); ++target) {
+            const QStringList captions = boardCaptions();
+            const int from = static_cast<int>(captions.indexOf(QString(answer[target]), target));
+            QVERIFY(from >= target);
+            if (from == target) continue;
+            ClickOn(*form_, form_->letterPanel(from));
+            ClickOn(*form_, form_->letterPanel(target));
+        }
+        QCOMPARE(boardCaptions().join(QString()), answer);
+    }
+
+private slots:
+    void cleanup() {
+        form_.reset();
+        folder_.reset();
+        QCOMPARE(vorta, nullptr);
+    }
+
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
+    void drawnItemsAsDesigned_data();
+    void drawnItemsAsDesigned();
+    void titleBoardAndGreeting();
+    void windowTitleSizeScrollingAndCentre();
+    void startUpReadsTheRecord_data();
+    void startUpReadsTheRecord();
+    void startUpFailures_data();
+    void startUpFailures();
+    void clicksOnLetterPanels();
+    void secondPressOnAnotherPanelIsAClick();
+    void bestRecordBoxOnlyResetsFromItsBareArea();
+    void hints_data();
+    void hints();
+    void hintEventsShowAndHideTips();
+    void keyboardReachesOnlyTheThreeButtons();
+    void speedListTyping_data();
+    void speedListTyping();
+    void speedListPickedFromTheDropDown();
+    void dealRendersTheBoard();
+    void giveUpShowsTheAnswer();
+    void fullGameSetsANewBest();
+    void failuresInHandlersShowTheErrorBox();
+    void errorBoxText_data();
+    void errorBoxText();
+    void realBoxesHaveNoTitle();
+    void cp932Decoding_data();
+    void cp932Decoding();
+    void iconAndScreenshot();
+};
+
+// ---- the design ---------------------------------------------------------------------
+
+void WindowTest::controlsAsDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QColor>("color");  // panels only; invalid to skip
+    QTest::addColumn<QString>("text");  // button caption, edit text or panel caption
+    QTest::addColumn<bool>("shown");
+
+    const QColor none;
+    const QColor btnFace = QPalette().color(QPalette::Button);
+    QTest::newRow("Panel17") << "Panel17" << "client" << QRect(16, 16, 505, 137) << QColor(0, 255, 0) << "" << true;
+    QTest::newRow("Panel1") << "Panel1" << "client" << QRect(16, 168, 505, 177) << QColor(255, 255, 255) << "" << true;
+    QTest::newRow("Panel15") << "Panel15" << "Panel17" << QRect(240, 8, 129, 33) << QColor(255, 255, 0) << "" << true;
+    QTest::newRow("Panel12") << "Panel12" << "Panel17" << QRect(240, 48, 49, 25) << QColor(255, 255, 0) << "" << true;
+    QTest::newRow("Panel13") << "Panel13" << "Panel17" << QRect(296, 48, 73, 25) << QColor(255, 255, 0) << "" << true;
+    QTest::newRow("Panel16") << "Panel16" << "Panel17" << QRect(376, 8, 121, 97) << QColor(0, 255, 0) << "Panel16" << true;
+    QTest::newRow("Panel18") << "Panel18" << "Panel17" << QRect(8, 8, 225, 97) << btnFace << "" << true;
+    QTest::newRow("Panel20") << "Panel20" << "Panel17" << QRect(240, 80, 129, 25) << QColor(255, 255, 255) << "" << true;
+    QTest::newRow("Panel19") << "Panel19" << "Panel1" << QRect(8, 32, 489, 65) << btnFace << "" << true;
+    QTest::newRow("Panel2") << "Panel2" << "Panel1" << QRect(16, 40, 41, 49) << QColor(0, 0, 255) << "*" << true;
+    QTest::newRow("Panel7") << "Panel7" << "Panel1" << QRect(256, 40, 41, 49) << QColor(0, 0, 255) << "ポ" << true;
+    QTest::newRow("Panel11") << "Panel11" << "Panel1" << QRect(448, 40, 41, 49) << QColor(0, 0, 255) << "*" << true;
+    QTest::newRow("Panel14") << "Panel14" << "client" << QRect(56, 280, 153, 49) << QColor(255, 255, 0) << "" << false;
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << "Panel17" << QRect(8, 112, 361, 17) << none << "" << true;
+    QTest::newRow("ComboBox1") << "ComboBox1" << "Panel17" << QRect(440, 109, 57, 20) << none << "500" << true;
+    QTest::newRow("Button3") << "Button3" << "Panel1" << QRect(256, 136, 65, 33) << none << "まいった" << true;
+    QTest::newRow("Button1") << "Button1" << "client" << QRect(352, 304, 65, 33) << none << "できたよ!!" << true;
+    QTest::newRow("Button2") << "Button2" << "client" << QRect(432, 304, 65, 33) << none << "はじめる" << true;
+    QTest::newRow("Edit2") << "Edit2" << "client" << QRect(32, 176, 137, 20) << none << "" << false;
+    QTest::newRow("Edit3") << "Edit3" << "client" << QRect(176, 176, 97, 20) << none << "Edit3" << false;
+    QTest::newRow("Edit4") << "Edit4" << "client" << QRect(280, 176, 97, 20) << none << "Edit4" << false;
+    QTest::newRow("Edit1") << "Edit1" << "client" << QRect(8, 296, 57, 20) << none << "*.txt" << false;
+    QTest::newRow("FilterComboBox1") << "FilterComboBox1" << "client" << QRect(8, 272, 57, 20) << none
+                                     << "問題ファイル(*.txt)" << false;
+    QTest::newRow("Memo1") << "Memo1" << "client" << QRect(200, 336, 89, 33) << none << "" << false;
+    QTest::newRow("Memo3") << "Memo3" << "client" << QRect(368, 336, 73, 33) << none << "" << false;
+}
+
+void WindowTest::controlsAsDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QColor, color);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    open();
+    auto* widget = form_->clientArea()->findChild<QWidget*>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->isVisibleTo(form_->clientArea()), shown);
+    if (auto* panel = qobject_cast<FormPanel*>(widget)) {
+        QCOMPARE(panel->color(), color);
+        QCOMPARE(panel->caption(), text);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QCOMPARE(button->text(), text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        QCOMPARE(edit->text(), text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QCOMPARE(combo->currentText(), text);
+    }
+}
+
+void WindowTest::drawnItemsAsDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QRect>("geometry");  // labels: a width of 0 is not checked (it follows the font)
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("Label6") << "Label6" << "Panel17" << QRect(392, 114, 0, 12) << "タイマー" << true;
+    QTest::newRow("Label4") << "Label4" << "Panel17" << QRect(16, 0, 0, 12) << "" << false;
+    QTest::newRow("Bevel2") << "Bevel2" << "Panel17" << QRect(376, 107, 121, 22) << "" << true;
+    QTest::newRow("Label3") << "Label3" << "Panel15" << QRect(8, 8, 0, 12) << "最高記録" << true;
+    QTest::newRow("Label12") << "Label12" << "Panel15" << QRect(64, 8, 0, 16) << "0" << true;
+    QTest::newRow("Label9") << "Label9" << "Panel12" << QRect(22, 4, 0, 16) << "0" << true;
+    QTest::newRow("Label8") << "Label8" << "Panel12" << QRect(4, 4, 0, 12) << "問" << true;
+    QTest::newRow("Label11") << "Label11" << "Panel13" << QRect(5, 5, 0, 12) << "正解数" << true;
+    QTest::newRow("Label10") << "Label10" << "Panel13" << QRect(46, 4, 0, 16) << "0" << true;
+    QTest::newRow("Label5") << "Label5" << "Panel20" << QRect(13, 8, 0, 12) << "レベル" << true;
+    QTest::newRow("Label14") << "Label14" << "Panel20" << QRect(72, 8, 0, 16) << "?????" << true;
+    QTest::newRow("Label13") << "Label13" << "Panel1" << QRect(288, 104, 0, 12) << "" << true;
+    QTest::newRow("Shape9") << "Shape9" << "Panel1" << QRect(32, 104, 169, 65) << "" << false;
+    QTest::newRow("Bevel1") << "Bevel1" << "Panel1" << QRect(8, 8, 489, 161) << "" << true;
+    QTest::newRow("Label7") << "Label7" << "Panel14" << QRect(19, 22, 0, 21) << "0" << true;
+    QTest::newRow("Label2") << "Label2" << "Panel14" << QRect(11, 8, 0, 12) << "*ただいまの記録*" << true;
+}
+
+void WindowTest::drawnItemsAsDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QString, panel);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, shown);
+    open();
+    auto* item = form_->clientArea()->findChild<DrawnItem*>(name);
+    QVERIFY2(item, qPrintable(name));
+    QCOMPARE(item->panel()->objectName(), panel);
+    QCOMPARE(item->geometry().topLeft(), geometry.topLeft());
+    QCOMPARE(item->geometry().height(), geometry.height());
+    if (geometry.width() > 0) QCOMPARE(item->geometry().width(), geometry.width());
+    QCOMPARE(item->isVisible(), shown);
+    if (auto* label = qobject_cast<DrawnLabel*>(item)) {
+        if (!caption.isEmpty()) QCOMPARE(label->caption(), caption);
+        // AutoSize: the label is as wide as its text in its font.
+        const QString measured = label->caption().isEmpty() ? QStringLiteral(" ") : label->caption();
+        QCOMPARE(item->geometry().width(), QFontMetrics(label->font()).horizontalAdvance(measured));
+        // The credit line fits its place on the board.
+        if (name == "Label13") QVERIFY(item->geometry().width() <= 190);
+    }
+}
+
+void WindowTest::titleBoardAndGreeting() {
+    open();
+    const QStringList title = {"*", "ピ", "コ", "ラ", "ン", "ポ", "ロ", "リ", "ン", "*"};
+    QCOMPARE(boardCaptions(), title);
+    for (int slot = 0; slot < 10; ++slot) {
+        const FormPanel* panel = form_->letterPanel(slot);
+        QCOMPARE(panel->objectName(), QStringLiteral("Panel%1").arg(slot + 2));
+        QCOMPARE(panel->fontColor(), QColor(Qt::white));
+        QCOMPARE(panel->font().pixelSize(), 21);
+        QVERIFY(panel->font().bold());
+        QCOMPARE(panel->font().family(), QStringLiteral("IPAPGothic"));
+        QCOMPARE(panel->accessibleName(), title[slot]);
+        QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
+    }
+    QCOMPARE(form_->Label1->caption(), QStringLiteral("もんだいだすよー"));
+    QCOMPARE(form_->Shape4->geometry(), QRect(8, 72, 97, 9));
+    QCOMPARE(form_->Shape1->brushColor(), QColor(255, 251, 240));
+    QCOMPARE(form_->ComboBox1->itemIndex(), 4);
+    QCOMPARE(form_->game().speedChoice(), 4);
+    QCOMPARE(form_->ProgressBar1->value(), 60);
+    QCOMPARE(form_->ProgressBar1->maximum(), 60);
+    QVERIFY(!form_->Timer1->isActive());
+    QVERIFY(!form_->Timer2->isActive());
+    QCOMPARE(form_->Timer1->interval(), 5);
+    QCOMPARE(form_->browser->directory(), folder_->path());
+    QCOMPARE(form_->Panel15->accessibleName(), QStringLiteral("最高記録 0"));
+    QCOMPARE(form_->Button2->accessibleName(), QStringLiteral("はじめる"));
+    // Nothing happens on the title board until a question is dealt.
+    ClickOn(*form_, form_->Panel3);
+    ClickOn(*form_, form_->Button1);
+    ClickOn(*form_, form_->Button3);
+    QCOMPARE(boardCaptions(), title);
+    QCOMPARE(form_->game().fields(), pikoran::Fields{.bestScore = 0});
+    QVERIFY(boxes_->messages.isEmpty());
+}
+
+void WindowTest::windowTitleSizeScrollingAndCentre() {
+    open();
+    QCOMPARE(vorta, form_.get());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("ピコランポロリンVer1.0"));
+    QCOMPARE(form_->size(), QSize(536, 370));
+    QCOMPARE(form_->clientArea()->size(), QSize(536, 370));
+    QVERIFY(!form_->windowIcon().isNull());
+    // Centred on the screen when first shown.
+    const QRect screen = form_->screen()->availableGeometry();
+    QVERIFY(qAbs(form_->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(form_->frameGeometry().center().y() - screen.center().y()) <= 1);
+
+    auto* area = form_->findChild<QScrollArea*>();
+    QVERIFY(area);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    const QPoint boardAt = form_->Panel1->mapTo(form_.get(), QPoint(0, 0));
+
+    // Smaller than the controls: scroll bars, and nothing moves inside the client.
+    form_->resize(300, 200);
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+    QVERIFY(area->verticalScrollBar()->isVisible());
+    QCOMPARE(form_->Panel1->pos(), QPoint(16, 168));
+    // Larger: more black, controls still at the top left.
+    form_->resize(800, 600);
+    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+    QCOMPARE(form_->Panel1->mapTo(form_.get(), QPoint(0, 0)), boardAt);
+    const QImage grabbed = form_->grab().toImage();
+    QCOMPARE(grabbed.pixelColor(700, 500), QColor(Qt::black));
+}
+
+// ---- start-up ----------------------------------------------------------------------------
+
+void WindowTest::startUpReadsTheRecord_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("best");
+    QTest::newRow("plain") << QByteArray("1234\r\n") << "1234" << 1234;
+    QTest::newRow("leading blank shows as read") << QByteArray(" 42") << " 42" << 42;
+    QTest::newRow("dollar hex") << QByteArray("$1F\n") << "$1F" << 31;
+    QTest::newRow("0x hex") << QByteArray("0x1F\r\nmore\r\n") << "0x1F" << 31;
+    QTest::newRow("negative") << QByteArray("-5") << "-5" << -5;
+    QTest::newRow("largest") << QByteArray("2147483647") << "2147483647" << 2147483647;
+}
+
+void WindowTest::startUpReadsTheRecord() {
+    QFETCH(QByteArray, record);
+    QFETCH(QString, shown);
+    QFETCH(int, best);
+    open(record);
+    QCOMPARE(form_->Label12->caption(), shown);
+    QCOMPARE(form_->game().fields().bestScore, best);
+}
+
+void WindowTest::startUpFailures_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("message");  // "%1" stands for the record file's path
+    QTest::newRow("missing") << false << QByteArray() << "ファイル %1 は開けません";
+    QTest::newRow("letters") << true << QByteArray("abc\r\n") << "'abc' は整数ではありません";
+    QTest::newRow("empty file") << true << QByteArray() << "'' は整数ではありません";
+    QTest::newRow("too large") << true << QByteArray("2147483648") << "'2147483648' は整数ではありません";
+    QTest::newRow("trailing blank") << true << QByteArray("7 ") << "'7 ' は整数ではありません";
+    QTest::newRow("code page 932 shown decoded") << true << QByteArray("\x83\x5c\x81\x5b") << "'ソー' は整数ではありません";
+}
+
+void WindowTest::startUpFailures() {
+    QFETCH(bool, present);
+    QFETCH(QByteArray, record);
+    QFETCH(QString, message);
+    ProgramFolder folder;
+    if (present) WriteFile(folder.file("hi.dat"), record);
+    try {
+        Tvorta form(folder.path());
+        QFAIL("the form started without a usable record");
+    } catch (const PlatformError& error) {
+        QCOMPARE(error.message(), message.contains("%1") ? message.arg(folder.file("hi.dat")) : message);
+    }
+    QCOMPARE(vorta, nullptr);
+    QCOMPARE(ReadFile(folder.file("hi.dat")), present ? record : QByteArray("<unreadable>"));
+}
+
+// ---- the pointer ----------------------------------------------------------------------
+
+void WindowTest::clicksOnLetterPanels() {
+    open();
+    pickProblemFile("ABCDE\r\n");
+    dealAndLand();
+    const auto& fields = [this] { return form_->game().fields(); };
+
+    // Pressed and released on the panel: a first click.
+    ClickOn(*form_, form_->Panel2);
+    QCOMPARE(fields().clickCount, 1);
+    QCOMPARE(fields().fromPanel, 2);
+    QCOMPARE(form_->Panel2->y(), 30);
+
+    // Pressed on a panel, released elsewhere: nothing.
+    const QStringList before = boardCaptions();
+    QTest::mousePress(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, form_->Panel4, {20, 20}));
+    QTest::mouseRelease(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, form_->Panel19, {5, 5}));
+    QCOMPARE(fields().clickCount, 1);
+    QCOMPARE(boardCaptions(), before);
+
+    // The second click moves the letter.
+    ClickOn(*form_, form_->Panel4);
+    QCOMPARE(fields().clickCount, 0);
+    QCOMPARE(boardCaptions(), (QStringList{before[1], before[2], before[0], before[3], before[4]}));
+
+    // A double click is one click: it selects, it does not also complete a move.
+    QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, form_->Panel5, {20, 20}));
+    QCOMPARE(fields().clickCount, 1);
+    QCOMPARE(fields().fromPanel, 5);
+
+    // Another button than the left one does nothing.
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, InWindow(*form_, form_->Panel6, {20, 20}));
+    QCOMPARE(fields().clickCount, 1);
+}
+
+// Qt turns a quick second press into a double click even when it lands on another
+// widget; for the panels that press is a click of its own.
+void WindowTest::secondPressOnAnotherPanelIsAClick() {
+    QWidget top;
+    top.resize(100, 50);
+    auto* left = new FormPanel(&top, QStringLiteral("A"), QRect(0, 0, 50, 50));
+    auto* right = new FormPanel(&top, QStringLiteral("B"), QRect(50, 0, 50, 50));
+    int leftClicks = 0, rightClicks = 0;
+    connect(left, &FormPanel::clicked, [&] { ++leftClicks; });
+    connect(right, &FormPanel::clicked, [&] { ++rightClicks; });
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    QWindow* window = top.windowHandle();
+    int time = 100000;
+    const auto send = [&](QPoint at, QEvent::Type type) {
+        const bool press = type == QEvent::MouseButtonPress;
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                            type, {}, time += 10);
+        QCoreApplication::processEvents();
+    };
+    const auto click = [&](QPoint at) {
+        send(at, QEvent::MouseButtonPress);
+        send(at, QEvent::MouseButtonRelease);
+    };
+    QVERIFY(QGuiApplication::styleHints()->mouseDoubleClickDistance() >= 3);
+    click({48, 25});
+    click({51, 25});  // 3 pixels on, other panel, within the double-click time
+    QCOMPARE(leftClicks, 1);
+    QCOMPARE(rightClicks, 1);
+    click({51, 25});  // the same panel again: a true double click, no click
+    QCOMPARE(rightClicks, 1);
+    time += 10000;
+    click({51, 25});
+    QCOMPARE(rightClicks, 2);
+}
+
+void WindowTest::bestRecordBoxOnlyResetsFromItsBareArea() {
+    open("1500\r\nkeep me\r\n");
+    const QString record = folder_->file("hi.dat");
+    ClickAt(*form_, form_->Panel15, form_->Label12->geometry().center());
+    ClickAt(*form_, form_->Panel15, form_->Label3->geometry().center());
+    QCOMPARE(form_->Label12->caption(), QStringLiteral("1500"));
+    QCOMPARE(ReadFile(record), QByteArray("1500\r\nkeep me\r\n"));
+
+    ClickAt(*form_, form_->Panel15, {120, 28});
+    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
+    QCOMPARE(form_->game().fields().bestScore, 0);
+    QCOMPARE(ReadFile(record), QByteArray("0\r\nkeep me\r\n"));
+    QCOMPARE(form_->Panel15->accessibleName(), QStringLiteral("最高記録 0"));
+}
+
+void WindowTest::hints_data() {
+    QTest::addColumn<QString>("where");  // a control's name
+    QTest::addColumn<QPoint>("at");      // a point inside it
+    QTest::addColumn<QString>("hint");
+
+    const QString record = "ここをクリックすると記録が 0 になるよ";
+    const QString question = "10問おわると成績がでるからね";
+    const QString correct = "全問正解でボーナス点!";
+    const QString level = " ? が多いほど難問だぞ";
+    const QString timer = "時間をかえれるんだ";
+    QTest::newRow("best-record box") << "Panel15" << QPoint(120, 28) << record;
+    QTest::newRow("最高記録 label") << "Label3" << QPoint(3, 3) << record;
+    QTest::newRow("best score label") << "Label12" << QPoint(2, 5) << record;
+    QTest::newRow("question box label") << "Label9" << QPoint(2, 5) << question;
+    QTest::newRow("correct-count box") << "Panel13" << QPoint(65, 20) << correct;
+    QTest::newRow("level marks") << "Label14" << QPoint(5, 5) << level;
+    QTest::newRow("タイマー under the bevel") << "Label6" << QPoint(5, 5) << timer;
+    QTest::newRow("bevel edge above the list") << "Bevel2" << QPoint(80, 1) << timer;
+    QTest::newRow("speed list") << "ComboBox1" << QPoint(10, 10) << "";
+    QTest::newRow("face corner outside the oval") << "Shape1" << QPoint(1, 55) << "むずかしいぞー";
+    QTest::newRow("mouth") << "Shape4" << QPoint(48, 4) << "目がまわりそう";
+    QTest::newRow("eye") << "Shape3" << QPoint(3, 10) << "";
+    QTest::newRow("pupil") << "Shape5" << QPoint(2, 4) << "";
+    QTest::newRow("bubble") << "Shape8" << QPoint(110, 12) << "";
+    QTest::newRow("speech") << "Label1" << QPoint(10, 5) << "";
+    QTest::newRow("black disc above the head") << "Shape7" << QPoint(16, 3) << "";
+    QTest::newRow("top panel") << "Panel17" << QPoint(372, 60) << "";
+    QTest::newRow("countdown bar") << "ProgressBar1" << QPoint(100, 8) << "";
+    QTest::newRow("browser") << "Panel18" << QPoint(50, 50) << "";
+    QTest::newRow("letter panel") << "Panel4" << QPoint(20, 20) << "";
+    QTest::newRow("board") << "Panel1" << QPoint(4, 100) << "";
+    QTest::newRow("button") << "Button2" << QPoint(30, 15) << "";
+    QTest::newRow("window") << "client" << QPoint(4, 4) << "";
+}
+
+void WindowTest::hints() {
+    QFETCH(QString, where);
+    QFETCH(QPoint, at);
+    QFETCH(QString, hint);
+    open();
+    QPoint point;
+    if (where == "client") {
+        point = at;
+    } else if (auto* item = form_->clientArea()->findChild<DrawnItem*>(where)) {
+        point = InClient(*form_, item, at);
+    } else {
+        auto* widget = form_->clientArea()->findChild<QWidget*>(where);
+        QVERIFY2(widget, qPrintable(where));
+        point = InClient(*form_, widget, at);
+    }
+    QCOMPARE(form_->hintAt(point), hint);
+}
+
+void WindowTest::hintEventsShowAndHideTips() {
+    open();
+    const auto ask = [this](QWidget* widget, QPoint local) {
+        QHelpEvent event(QEvent::ToolTip, local, widget->mapToGlobal(local));
+        QApplication::sendEvent(widget, &event);
+    };
+    ask(form_->Panel13, {65, 20});
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("全問正解でボーナス点!"));
+    // Over the speed list the tip goes, although the list lies inside Bevel2.
+    ask(form_->ComboBox1->lineEdit(), {5, 5});
+    QTRY_VERIFY(!QToolTip::isVisible());
+    ask(form_->Panel16, {50, 76});
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("目がまわりそう"));
+    QToolTip::hideText();
+}
+
+// ---- the keyboard -------------------------------------------------------------------------
+
+void WindowTest::keyboardReachesOnlyTheThreeButtons() {
+    open();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+    const QList<QWidget*> cycle = {form_->Button3, form_->Button1, form_->Button2, form_->Button3};
+    for (QWidget* next : cycle) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+
+    // Space and Enter click the focused button: "はじめる" with no file chosen.
+    QTest::keyClick(form_->Button2, Qt::Key_Space);
+    QTest::keyClick(form_->Button2, Qt::Key_Return);
+    QTest::keyClick(form_->Button2, Qt::Key_Enter);
+    QCOMPARE(boxes_->messages, QStringList(3, QStringLiteral("問題ファイルを選んでね")));
+
+    // The lists and the speed list take the focus by a click only.
+    QTest::mouseClick(form_->ComboBox1->lineEdit(), Qt::LeftButton);
+    QVERIFY(form_->ComboBox1->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == form_->ComboBox1);
+}
+
+void WindowTest::speedListTyping_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("a digit picks and completes") << QList<int>{Qt::Key_2} << "200" << 1 << "00";
+    QTest::newRow("typing on follows the items") << QList<int>{Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0} << "1000" << 9
+                                                 << "";
+    QTest::newRow("typed over the completion") << QList<int>{Qt::Key_9, Qt::Key_0} << "900" << 8 << "0";
+    QTest::newRow("backspace chooses none") << QList<int>{Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_Backspace}
+                                            << "100" << -1 << "";
+    QTest::newRow("no such item") << QList<int>{Qt::Key_9, Qt::Key_X} << "9x" << -1 << "";
+    QTest::newRow("letters") << QList<int>{Qt::Key_A} << "a" << -1 << "";
+}
+
+void WindowTest::speedListTyping() {
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(QString, selected);
+    open();
+    QLineEdit* edit = form_->ComboBox1->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    for (const int key : keys) QTest::keyClick(edit, static_cast<Qt::Key>(key));
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->selectedText(), selected);
+    QCOMPARE(form_->ComboBox1->itemIndex(), index);
+    QCOMPARE(form_->game().speedChoice(), index);
+}
+
+void WindowTest::speedListPickedFromTheDropDown() {
+    open();
+    auto* combo = form_->ComboBox1;
+    QCOMPARE(combo->maxVisibleItems(), 8);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    QCOMPARE(items, QString("100 200 300 400 500 600 700 800 900 1000").split(' '));
+    // After typing had chosen none, picking from the list chooses again.
+    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+    combo->lineEdit()->selectAll();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_X);
+    QCOMPARE(form_->game().speedChoice(), -1);
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(4, 0)).center());
+    QTRY_COMPARE(form_->game().speedChoice(), 4);
+    QCOMPARE(combo->currentText(), QStringLiteral("500"));
+}
+
+// ---- playing through the window -------------------------------------------------------------
+
+void WindowTest::dealRendersTheBoard() {
+    open();
+    // ソー～① with two level marks, in code page 932.
+    pickProblemFile("\x83\x5c\x81\x5b\x81\x60\x87\x40??\r\n");
+    QCOMPARE(form_->game().Memo1().size(), std::size_t{1});
+    ClickOn(*form_, form_->Button2);
+
+    QStringList dealt = boardCaptions();
+    QCOMPARE(dealt.size(), 4);
+    QStringList sorted = dealt;
+    sorted.sort();
+    QStringList expected = {"ソ", "ー", "～", "①"};
+    expected.sort();
+    QCOMPARE(sorted, expected);
+    QVERIFY(dealt.contains(QString(QChar(0xFF5E))));  // 0x8160 is the full-width tilde
+    for (int slot = 0; slot < 10; ++slot) {
+        FormPanel* panel = form_->letterPanel(slot);
+        QCOMPARE(panel->isVisibleTo(form_.get()), slot < 4);
+        if (slot < 4) QCOMPARE(panel->accessibleName(), dealt[slot]);
+        QCOMPARE(panel->y(), -50);
+    }
+    QCOMPARE(form_->Label14->caption(), QStringLiteral("??"));
+    QCOMPARE(form_->Label9->caption(), QStringLiteral("1"));
+    QCOMPARE(form_->Label10->caption(), QStringLiteral("0"));
+    QVERIFY(!form_->Label13->isVisible());
+    QCOMPARE(form_->Label1->caption(), QStringLiteral("わかんないだろー"));
+    QCOMPARE(form_->Shape4->geometry(), QRect(8, 67, 97, 9));
+    QCOMPARE(form_->Edit2->text(), QStringLiteral("ソー～①"));
+    QVERIFY(!form_->Edit2->isVisibleTo(form_.get()));
+
+    // The real timers drop the panels in and start the countdown at the chosen pace.
+    QTRY_VERIFY(form_->Timer2->isActive());
+    QVERIFY(!form_->Timer1->isActive());
+    QCOMPARE(form_->Timer2->interval(), 500);
+    QCOMPARE(form_->Timer2->timerType(), Qt::PreciseTimer);
+    for (int slot = 0; slot < 4; ++slot) QCOMPARE(form_->letterPanel(slot)->y(), 40);
+    QCOMPARE(form_->ProgressBar1->value(), 59);
+    form_->Timer2Timer();
+    QCOMPARE(form_->ProgressBar1->value(), 58);
+    // "はじめる" during play does nothing.
+    ClickOn(*form_, form_->Button2);
+    QCOMPARE(form_->Label9->caption(), QStringLiteral("1"));
+}
+
+void WindowTest::giveUpShowsTheAnswer() {
+    open();
+    pickProblemFile("ABC,BCA,CAB\r\n");
+    ClickOn(*form_, form_->Button2);
+    ClickOn(*form_, form_->Button3);  // during the drop-in: refused
+    QVERIFY(!form_->Edit2->isVisibleTo(form_.get()));
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    ClickOn(*form_, form_->Button3);
+    QVERIFY(form_->Edit2->isVisibleTo(form_.get()));
+    QCOMPARE(form_->Edit2->text(), QStringLiteral("ABC"));
+    QVERIFY(!form_->Edit3->isVisibleTo(form_.get()));
+    QVERIFY(!form_->Timer2->isActive());
+    QCOMPARE(form_->Panel2->color(), QColor(255, 0, 0));
+    QCOMPARE(form_->Label1->caption(), QStringLiteral("まいったか"));
+    QCOMPARE(form_->Shape4->geometry(), QRect(8, 67, 97, 25));
+
+    // With no speed chosen the countdown stands still after its first step.
+    QTest::mouseClick(form_->ComboBox1->lineEdit(), Qt::LeftButton);
+    form_->ComboBox1->lineEdit()->selectAll();
+    QTest::keyClick(form_->ComboBox1->lineEdit(), Qt::Key_X);
+    ClickOn(*form_, form_->Button2);
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QCOMPARE(form_->ProgressBar1->value(), 59);
+    QVERIFY(!form_->Timer2->isActive());
+    QVERIFY(!form_->Edit2->isVisibleTo(form_.get()));
+}
+
+void WindowTest::fullGameSetsANewBest() {
+    open("0\r\nsecond line\r\n");
+    pickProblemFile("ABCD\r\nWXYZ?\r\nKLMNOP??\r\n");
+    for (int question = 1; question <= 10; ++question) {
+        dealAndLand();
+        QCOMPARE(form_->Label9->caption(), QString::number(question));
+        solveBoard();
+        ClickOn(*form_, form_->Button1);
+        QCOMPARE(form_->Label10->caption(), QString::number(question));
+        QCOMPARE(form_->Panel2->color(), QColor(0, 255, 255));
+        QCOMPARE(form_->Shape1->brushColor(), QColor(0, 255, 255));
+        QCOMPARE(form_->Panel14->isVisibleTo(form_.get()), question == 10);
+    }
+    const QString score = form_->Label7->caption();
+    QVERIFY(score.toInt() > 0);
+    QVERIFY(form_->Shape9->isVisible());
+    QCOMPARE(form_->Label12->caption(), score);
+    QCOMPARE(form_->Panel14->accessibleName(), QStringLiteral("*ただいまの記録* ") + score);
+    QCOMPARE(ReadFile(folder_->file("hi.dat")), score.toLatin1() + "\r\nsecond line\r\n");
+    QVERIFY(boxes_->errors.isEmpty());
+    QVERIFY(boxes_->messages.isEmpty());
+
+    // The next deal starts a new game and hides the final score.
+    dealAndLand();
+    QCOMPARE(form_->Label9->caption(), QStringLiteral("1"));
+    QVERIFY(!form_->Panel14->isVisibleTo(form_.get()));
+    QVERIFY(!form_->Shape9->isVisible());
+}
+
+void WindowTest::failuresInHandlersShowTheErrorBox() {
+    open("10\r\n");
+    pickProblemFile("ABC\r\n");
+    // A problem file gone since it was listed: the error, and the lines loaded before stay.
+    QVERIFY(QFile::remove(folder_->file("words.txt")));
+    auto* list = form_->browser->fileList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("words.txt"))});
+    QCOMPARE(form_->game().Memo1(), std::vector<std::string>{"ABC"});
+
+    // A record that can't be written: the error, and the new best stays on screen.
+    QVERIFY(QFile::remove(folder_->file("hi.dat")));
+    QVERIFY(QDir(folder_->path()).mkdir("hi.dat"));
+    ClickAt(*form_, form_->Panel15, {120, 28});
+    QCOMPARE(boxes_->errors.size(), 2);
+    QCOMPARE(boxes_->errors[1], QStringLiteral("ファイル %1 を作成できません").arg(folder_->file("hi.dat")));
+    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
+
+    // Lines that deal nothing answer with the simple message box.
+    pickProblemFile("\r\n\r\n", QStringLiteral("empty.txt"));
+    ClickOn(*form_, form_->Button2);
+    QCOMPARE(boxes_->messages, QStringList{QStringLiteral("問題文がないよ")});
+    QCOMPARE(boardCaptions(), QStringList{});
+}
+
+// ---- boxes, text and icon -------------------------------------------------------------------
+
+void WindowTest::errorBoxText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Japanese gets a full stop") << "ファイル /x/hi.dat は開けません" << "ファイル /x/hi.dat は開けません.";
+    QTest::newRow("empty stays empty") << "" << "";
+    QTest::newRow("already a full stop") << "done." << "done.";
+    QTest::newRow("below the full stop: !") << "oops!" << "oops!";
+    QTest::newRow("below the full stop: -") << "a-" << "a-";
+    QTest::newRow("just above: /") << "a/" << "a/.";
+    QTest::newRow("a digit") << "code 1" << "code 1.";
+    QTest::newRow("a closing quote") << "'abc'" << "'abc'";
+    QTest::newRow("a letter") << "std::bad_alloc" << "std::bad_alloc.";
+}
+
+void WindowTest::errorBoxText() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(pikoran::ui::ErrorBoxText(message), shown);
+}
+
+void WindowTest::realBoxesHaveNoTitle() {
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+    };
+    const auto inspect = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())};
+            box->accept();
+        });
+    };
+    Seen error;
+    inspect(error);
+    pikoran::ui::ShowErrorBox(nullptr, QStringLiteral("ファイル /x は開けません"));
+    QCOMPARE(error.title, QString());
+    QCOMPARE(error.text, QStringLiteral("ファイル /x は開けません."));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.buttons, 1);
+    Seen message;
+    inspect(message);
+    pikoran::ui::ShowMessageBox(nullptr, QStringLiteral("問題ファイルを選んでね"));
+    QCOMPARE(message.title, QString());
+    QCOMPARE(message.text, QStringLiteral("問題ファイルを選んでね"));
+    QCOMPARE(message.icon, QMessageBox::NoIcon);
+    QCOMPARE(message.buttons, 1);
+}
+
+void WindowTest::cp932Decoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ソ with a 0x5C trail byte") << QByteArray("\x83\x5c") << "ソ";
+    QTest::newRow("long vowel mark") << QByteArray("\x81\x5b") << "ー";
+    QTest::newRow("wave dash is the full-width tilde") << QByteArray("\x81\x60") << QString(QChar(0xFF5E));
+    QTest::newRow("circled one") << QByteArray("\x87\x40") << "①";
+    QTest::newRow("ascii and backslash") << QByteArray("a\\b") << "a\\b";
+    QTest::newRow("half-width katakana") << QByteArray("\xb1") << "ｱ";
+    QTest::newRow("no character") << QByteArray("\xff") << QString(QChar(0xFFFD));
+    QTest::newRow("lead byte at the end") << QByteArray("A\x81") << QStringLiteral("A") + QChar(0xFFFD);
+    QTest::newRow("bad trail byte") << QByteArray("\x81\x20Z") << QString(QChar(0xFFFD)) + QStringLiteral(" Z");
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void WindowTest::cp932Decoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    QCOMPARE(pikoran::ui::FromCp932(view), text);
+    QCOMPARE(pikoran::ui::detail::FromCp932ViaIconv(view), text);
+}
+
+void WindowTest::iconAndScreenshot() {
+    const QString artefacts = QDir(QCoreApplication::applicationDirPath()).filePath("artefacts");
+    QVERIFY(QDir().mkpath(artefacts));
+    for (const int size : {32, 64, 128}) {
+        const QImage icon = pikoran::ui::PikoranIconImage(size);
+        QCOMPARE(icon.size(), QSize(size, size));
+        const auto at = [&](double x, double y) { return icon.pixelColor(int(x * size / 32), int(y * size / 32)); };
+        QCOMPARE(at(0, 0).alpha(), 0);            // transparent around the skull
+        QVERIFY(at(11, 12).red() > 200 && at(11, 12).green() < 40);  // a red eye
+        QCOMPARE(at(11.5, 24), QColor(Qt::white));  // a tooth
+        const QColor bone = at(16, 5);
+        QVERIFY(bone.red() == bone.green() && bone.green() == bone.blue() && bone.red() > 100 && bone.red() < 220);
+        QVERIFY(icon.save(QDir(artefacts).filePath(QStringLiteral("icon%1.png").arg(size))));
+    }
+    QVERIFY(pikoran::ui::PikoranIcon().availableSizes().contains(QSize(32, 32)));
+
+    open();
+    const QImage shot = form_->clientArea()->grab().toImage();
+    QVERIFY(shot.save(QDir(artefacts).filePath("window.png")));
+    // A few pixels against the design: black window, lime top panel, white board,
+    // blue letter panels, yellow boxes.
+    QCOMPARE(shot.pixelColor(5, 5), QColor(0, 0, 0));
+    QCOMPARE(shot.pixelColor(16 + 236, 16 + 50), QColor(0, 255, 0));
+    QCOMPARE(shot.pixelColor(16 + 100, 168 + 120), QColor(255, 255, 255));
+    QCOMPARE(shot.pixelColor(16 + 16 + 6, 168 + 40 + 6), QColor(0, 0, 255));
+    QCOMPARE(shot.pixelColor(16 + 240 + 120, 16 + 8 + 28), QColor(255, 255, 0));
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
