@@ -18,7 +18,7 @@ using namespace std::string_literals;
 
 struct BadFile {
     const char* name;
-    std::string bytes;
+    std::string (*bytes)();               // made when the case runs: some are megabytes
     std::optional<Notice> refusal;      // the deal's message, or none when a question is dealt
     std::vector<std::string> letters;   // dealt letters in reading order (the first answer)
     std::string level;                  // Label14 after the deal
@@ -39,7 +39,7 @@ class BadFileTest : public testing::TestWithParam<BadFile> {};
 
 TEST_P(BadFileTest, DealsAsTheRulesSay) {
     const BadFile& c = GetParam();
-    const std::vector<std::string> lines = ProblemFileLines(c.bytes);
+    const std::vector<std::string> lines = ProblemFileLines(c.bytes());
     for (const std::string& line : lines) ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos);
 
     driver::GameDriver play(7, "0\r\n");
@@ -83,31 +83,34 @@ TEST_P(BadFileTest, DealsAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
     testing::Values(
-        BadFile{"empty_file", "", Notice::NoText, {}, ""},
-        BadFile{"only_empty_lines", "\r\n\n\r\r\n\n", Notice::NoText, {}, ""},
-        BadFile{"only_marks", "???\r\n???\r\n???", Notice::NoText, {}, "???"},
-        BadFile{"nine_marks", "?????????\r\n", Notice::NoText, {}, "?????"},
-        BadFile{"ten_megabyte_line", std::string(kTenMegabytes, 'a'), Notice::LineTooLong, {}, ""},
-        BadFile{"ten_megabytes_of_marks", std::string(kTenMegabytes, '?') + "\n", Notice::NoText, {}, "?????"},
-        BadFile{"ten_megabyte_second_answer", "abc," + std::string(kTenMegabytes, 'b') + "?", std::nullopt,
-                {"a", "b", "c"}, "?"},
+        BadFile{"empty_file", [] { return ""s; }, Notice::NoText, {}, ""},
+        BadFile{"only_empty_lines", [] { return "\r\n\n\r\r\n\n"s; }, Notice::NoText, {}, ""},
+        BadFile{"only_marks", [] { return "???\r\n???\r\n???"s; }, Notice::NoText, {}, "???"},
+        BadFile{"nine_marks", [] { return "?????????\r\n"s; }, Notice::NoText, {}, "?????"},
+        BadFile{"ten_megabyte_line", [] { return std::string(kTenMegabytes, 'a'); }, Notice::LineTooLong, {}, ""},
+        BadFile{"ten_megabytes_of_marks", [] { return std::string(kTenMegabytes, '?') + "\n"; }, Notice::NoText, {},
+                "?????"},
+        BadFile{"ten_megabyte_second_answer", [] { return "abc," + std::string(kTenMegabytes, 'b') + "?"; },
+                std::nullopt, {"a", "b", "c"}, "?"},
         // Half a million lines of a word between half a million empty ones.
-        BadFile{"million_lines", Repeat("ab,ba\r\n\r\n", 500'000), std::nullopt, {"a", "b"}, ""},
-        BadFile{"nul_bytes", "\0\0\0\n"s, std::nullopt, {"\0"s, "\0"s, "\0"s}, ""},
-        BadFile{"nul_inside_a_word", "a\0b,b\0a\r\n"s, std::nullopt, {"a", "\0"s, "b"}, ""},
-        BadFile{"lone_lead_byte", "\x82\r\n", std::nullopt, {"\x82"}, ""},
-        BadFile{"lead_byte_ends_the_word", "ab\x82??", std::nullopt, {"a", "b", "\x82"}, "??"},
+        BadFile{"million_lines", [] { return Repeat("ab,ba\r\n\r\n", 500'000); }, std::nullopt, {"a", "b"}, ""},
+        BadFile{"nul_bytes", [] { return "\0\0\0\n"s; }, std::nullopt, {"\0"s, "\0"s, "\0"s}, ""},
+        BadFile{"nul_inside_a_word", [] { return "a\0b,b\0a\r\n"s; }, std::nullopt, {"a", "\0"s, "b"}, ""},
+        BadFile{"lone_lead_byte", [] { return "\x82\r\n"s; }, std::nullopt, {"\x82"}, ""},
+        BadFile{"lead_byte_ends_the_word", [] { return "ab\x82??"s; }, std::nullopt, {"a", "b", "\x82"}, "??"},
         // The comma is the second byte of the letter, so it separates nothing.
-        BadFile{"lead_byte_before_comma", "\x82,ab", std::nullopt, {"\x82,", "a", "b"}, ""},
-        BadFile{"lead_byte_before_first_comma_only", "\x82,ab,ba", std::nullopt, {"\x82,", "a", "b"}, ""},
-        BadFile{"invalid_pairs", "\x81\x7f\x85\x40\xa0\xfd\xfe\xff", std::nullopt,
+        BadFile{"lead_byte_before_comma", [] { return "\x82,ab"s; }, std::nullopt, {"\x82,", "a", "b"}, ""},
+        BadFile{"lead_byte_before_first_comma_only", [] { return "\x82,ab,ba"s; }, std::nullopt,
+                {"\x82,", "a", "b"}, ""},
+        BadFile{"invalid_pairs", [] { return "\x81\x7f\x85\x40\xa0\xfd\xfe\xff"s; }, std::nullopt,
                 {"\x81\x7f", "\x85\x40", "\xa0", "\xfd", "\xfe", "\xff"}, ""},
-        BadFile{"lead_byte_and_line_end", "\x82\r\x82\r\n\x82\n", std::nullopt, {"\x82"}, ""},
-        BadFile{"eleven_lead_bytes", std::string(11, '\x82') + "\r\n", std::nullopt,
+        BadFile{"lead_byte_and_line_end", [] { return "\x82\r\x82\r\n\x82\n"s; }, std::nullopt, {"\x82"}, ""},
+        BadFile{"eleven_lead_bytes", [] { return std::string(11, '\x82') + "\r\n"; }, std::nullopt,
                 {"\x82\x82", "\x82\x82", "\x82\x82", "\x82\x82", "\x82\x82", "\x82"}, ""},
         // Read as one line these would be thirteen letters and too long.
-        BadFile{"cr_only_line_ends", "abcdef\rabcdef\r", std::nullopt, {"a", "b", "c", "d", "e", "f"}, ""},
-        BadFile{"all_lines_too_long", "abcdefghijk\rabcdefghijkl\n", Notice::LineTooLong, {}, ""}),
+        BadFile{"cr_only_line_ends", [] { return "abcdef\rabcdef\r"s; }, std::nullopt,
+                {"a", "b", "c", "d", "e", "f"}, ""},
+        BadFile{"all_lines_too_long", [] { return "abcdefghijk\rabcdefghijkl\n"s; }, Notice::LineTooLong, {}, ""}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 }  // namespace
