@@ -19,7 +19,7 @@ for arg in "$@"; do
     *) TARGETS+=("$arg") ;;
   esac
 done
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(problem_line record_file game)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(problem_line problem_file record_file game)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers -j "$(nproc)"
