@@ -1,0 +1,425 @@
+// The real window under a real X server: the clock's accuracy, how fast a click on a
+// letter panel shows, what a cue costs, and the processor time a countdown takes.
+//
+//   window_bench <folder holding the four cue files>
+//
+// Builds the form on a temporary folder (hi.dat, the cues, a problem file of
+// ten-letter answers), picks the file in the browser and deals with "はじめる", as a
+// player would. Timer ticks are stamped as the timers deliver them, before the
+// form's handlers run. Prints the figure rows of the benchmark table; raw samples
+// go to standard error.
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include "Unit1.h"
+#include "cue_player.h"
+#include "figure_rows.h"
+#include "file_list.h"
+#include "form_button.h"
+#include "form_panel.h"
+#include "problem_browser.h"
+#include "problem_corpus.h"
+#include "speed_combo_box.h"
+
+namespace pikoran::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+constexpr int kClickCount = 300;
+constexpr int kCueCalls = 200;
+constexpr const char* kProblemFile = "bench.txt";
+
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+    std::exit(2);
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the event loop until `done` says so (checked after every timer tick the
+// form gets and every `pollMs`), or until `limitMs` has passed.
+bool RunUntil(const std::function<bool()>& done, int limitMs, int pollMs = 50) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(pollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(vorta->Timer1, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QObject::connect(vorta->Timer2, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start();
+    limit.start(limitMs);
+    loop.exec();
+    return done();
+}
+
+void Pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Stamps every tick of the form's two timers as it arrives, before the form's
+// own handler for it runs.
+class TickStamps : public QObject {
+public:
+    explicit TickStamps(Tvorta& form) : form_(form) {
+        form.Timer1->installEventFilter(this);
+        form.Timer2->installEventFilter(this);
+    }
+    void clear() {
+        drop.clear();
+        countdown.clear();
+    }
+    std::vector<Clock::time_point> drop;       // Timer1
+    std::vector<Clock::time_point> countdown;  // Timer2
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer) {
+            const auto now = Clock::now();
+            if (watched == form_.Timer1) drop.push_back(now);
+            if (watched == form_.Timer2) countdown.push_back(now);
+        }
+        return false;
+    }
+
+private:
+    Tvorta& form_;
+};
+
+// ---- the clock -------------------------------------------------------------------------
+
+struct QuestionClock {
+    double dropMs = 0;        // deal to the step that lands the letters
+    double countdownMs = 0;   // that step to the time-out
+    double worstStepMs = 0;   // largest |interval - nominal| among the countdown's steps
+    std::vector<double> stepErrorsMs;
+    double cpuShare = 0;      // processor time / real time during the countdown
+};
+
+QuestionClock PlayOneQuestion(Tvorta& form, TickStamps& ticks, int speedChoice) {
+    form.ComboBox1->setItemIndex(speedChoice);
+    ticks.clear();
+    const auto deal = Clock::now();
+    form.Button2->click();
+    if (form.game().fields().inPlay != 1) Fail("the deal was refused");
+    if (!RunUntil([&] { return !form.Timer1->isActive(); }, 2000)) Fail("the drop-in never ended");
+    const double cpu0 = CpuSeconds();
+    const auto landed = Clock::now();
+    if (!RunUntil([&] { return form.game().fields().inPlay == 0; }, 70'000, 1000)) Fail("the countdown never ended");
+    const auto over = Clock::now();
+    const double cpu1 = CpuSeconds();
+
+    const int interval = (speedChoice + 1) * 100;
+    if (ticks.drop.size() != 18 || ticks.countdown.size() != 59)
+        Fail("expected 18 drop-in ticks and 59 countdown ticks, got " + std::to_string(ticks.drop.size()) + " and " +
+             std::to_string(ticks.countdown.size()));
+    QuestionClock q;
+    const auto switchOver = ticks.drop.back();
+    q.dropMs = Ms(switchOver - deal).count();
+    q.countdownMs = Ms(ticks.countdown.back() - switchOver).count();
+    auto previous = switchOver;
+    for (const auto& tick : ticks.countdown) {
+        q.stepErrorsMs.push_back(std::abs(Ms(tick - previous).count() - interval));
+        q.worstStepMs = std::max(q.worstStepMs, q.stepErrorsMs.back());
+        previous = tick;
+    }
+    q.cpuShare = (cpu1 - cpu0) / std::chrono::duration<double>(over - landed).count();
+    std::fprintf(stderr, "clock at %d ms: drop-in %.2f ms, countdown %.2f ms (nominal %d), worst step error %.2f ms, cpu %.3f %%\n",
+                 interval, q.dropMs, q.countdownMs, 59 * interval, q.worstStepMs, 100 * q.cpuShare);
+    return q;
+}
+
+struct SpeedFigures {
+    int interval = 0;
+    std::vector<double> countdownMs, worstStepMs, stepErrorsMs, cpuShare;
+};
+
+// ---- clicks ----------------------------------------------------------------------------
+
+// Waits for the first repaint of a letter panel, then for the frame to reach the X server.
+class RepaintWatch : public QObject {
+public:
+    explicit RepaintWatch(Tvorta& form) {
+        for (int slot = 0; slot < 10; ++slot) form.letterPanel(slot)->installEventFilter(this);
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) conn_ = x11->connection();
+    }
+
+    // Milliseconds from `start` until the repaint has been drawn by the X server, or
+    // a negative number when nothing repainted within a second.
+    double waitFrom(Clock::time_point start) {
+        shown_ = false;
+        armed_ = true;
+        QEventLoop loop;
+        loop_ = &loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        loop_ = nullptr;
+        armed_ = false;
+        return shown_ ? Ms(shownAt_ - start).count() : -1.0;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (armed_ && event->type() == QEvent::Paint) {
+            armed_ = false;
+            // The paint runs inside the window's update, which then flushes the frame;
+            // a zero timer fires once that is over.
+            QTimer::singleShot(0, this, [this] {
+                // One round trip: the server has drawn everything sent before it.
+                if (conn_ != nullptr) std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+                shownAt_ = Clock::now();
+                shown_ = true;
+                if (loop_ != nullptr) loop_->quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* conn_ = nullptr;
+    QEventLoop* loop_ = nullptr;
+    bool armed_ = false;
+    bool shown_ = false;
+    Clock::time_point shownAt_;
+};
+
+// A press and a release on a letter panel, posted to the window as the window
+// system would deliver them. Each click is a second later than the one before on
+// the event clock, so none pairs up with an earlier one into a double click.
+void PostClick(Tvorta& form, int slot, ulong& timestamp) {
+    QWindow* window = form.windowHandle();
+    const pikoran::ui::FormPanel* panel = form.letterPanel(slot);
+    const QPointF local = panel->mapTo(&form, QPointF(panel->rect().center()));
+    const QPointF global = form.mapToGlobal(local);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        auto* event = new QMouseEvent(type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
+        event->setTimestamp(timestamp);
+        QCoreApplication::postEvent(window, event);
+    }
+    timestamp += 1000;
+}
+
+void EnsurePlaying(Tvorta& form) {
+    if (form.game().questionState() == QuestionState::Playing) return;
+    if (form.game().fields().inPlay != 1) form.Button2->click();
+    if (!RunUntil([&] { return form.game().questionState() == QuestionState::Playing; }, 2000))
+        Fail("no question came into play");
+}
+
+// ---- cue files ---------------------------------------------------------------------------
+
+// Counts the times a cue file is opened or read in a folder.
+class CueFileWatch {
+public:
+    explicit CueFileWatch(const std::string& folder) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS) < 0) Fail("inotify is not available");
+    }
+    ~CueFileWatch() { ::close(fd_); }
+    CueFileWatch(const CueFileWatch&) = delete;
+    CueFileWatch& operator=(const CueFileWatch&) = delete;
+
+    // Cue-file events since the last call.
+    int take() {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && std::string(e->name).rfind("quiz", 0) == 0) ++count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return count;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::string MakeGameFolder(const std::string& cueSource) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/pikoran-window-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) Fail("cannot create a temporary folder");
+    std::ofstream(folder + "/hi.dat", std::ios::binary) << "0\r\n";
+    std::ofstream(folder + "/" + kProblemFile, std::ios::binary) << TenLetterProblemFile(200);
+    for (const char* cue : {"quiz1.wav", "quiz2.wav", "quiz3.wav", "quiz4.wav"}) {
+        std::error_code error;
+        std::filesystem::copy_file(cueSource + "/" + cue, folder + "/" + cue, error);
+        if (error) Fail(std::string("cannot copy ") + cue + " from " + cueSource);
+    }
+    return folder;
+}
+
+void PickProblemFile(Tvorta& form) {
+    auto* list = form.browser->fileList();
+    const auto found = list->findItems(QString::fromLatin1(kProblemFile), Qt::MatchExactly);
+    if (found.isEmpty()) Fail("the browser does not list the problem file");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    if (form.game().Memo1().empty()) Fail("picking the problem file loaded no lines");
+}
+
+int Run(const std::string& cueSource) {
+    const std::string folder = MakeGameFolder(cueSource);
+    CueFileWatch cueFiles(folder);
+    Tvorta form(QString::fromStdString(folder));
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) Fail("the window never showed");
+    Pause(1500);  // the cues load a moment after start-up
+    const int opensAtStartUp = cueFiles.take();
+    PickProblemFile(form);
+    TickStamps ticks(form);
+
+    // The clock: "100" five times, "500" three times; the drop-in every time.
+    std::vector<double> drops;
+    std::vector<SpeedFigures> speeds;
+    for (const auto& [choice, runs] : {std::pair{0, 5}, std::pair{4, 3}}) {
+        SpeedFigures s;
+        s.interval = (choice + 1) * 100;
+        for (int run = 0; run < runs; ++run) {
+            const QuestionClock q = PlayOneQuestion(form, ticks, choice);
+            drops.push_back(q.dropMs);
+            s.countdownMs.push_back(q.countdownMs);
+            s.worstStepMs.push_back(q.worstStepMs);
+            s.stepErrorsMs.insert(s.stepErrorsMs.end(), q.stepErrorsMs.begin(), q.stepErrorsMs.end());
+            s.cpuShare.push_back(q.cpuShare);
+            Pause(200);
+        }
+        speeds.push_back(s);
+    }
+
+    // Clicks, at the fastest pace ("100"), so countdown steps keep arriving meanwhile.
+    form.ComboBox1->setItemIndex(0);
+    RepaintWatch repaint(form);
+    // Each panel is pressed once every ten clicks: first clicks and second clicks alternate.
+    constexpr int kOrder[] = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
+    ulong timestamp = 1'000'000;
+    std::vector<double> clickMs;
+    int unseen = 0;
+    for (int k = 0; k < kClickCount; ++k) {
+        EnsurePlaying(form);
+        Pause(20);
+        if (form.game().questionState() != QuestionState::Playing) continue;
+        const auto start = Clock::now();
+        PostClick(form, kOrder[k % 10], timestamp);
+        const double ms = repaint.waitFrom(start);
+        if (ms < 0)
+            ++unseen;
+        else
+            clickMs.push_back(ms);
+    }
+    std::fprintf(stderr, "clicks: %zu measured, %d without a repaint\n", clickMs.size(), unseen);
+    int opensDuringPlay = cueFiles.take();  // the form's own cues: deals, clicks, time-outs
+
+    // Cues: how long the call takes that starts one, on a player like the window's.
+    pikoran::ui::CuePlayer cues(QString::fromStdString(folder));
+    cues.load();
+    Pause(1000);
+    (void)cueFiles.take();  // this player's own loading
+    std::vector<double> cueMs;
+    constexpr Cue kCues[] = {Cue::Dealt, Cue::Click, Cue::Click, Cue::Correct, Cue::Lost};
+    for (int k = 0; k < kCueCalls; ++k) {
+        const auto start = Clock::now();
+        cues.play(kCues[k % 5]);
+        cueMs.push_back(Ms(Clock::now() - start).count());
+        Pause(15);
+    }
+    opensDuringPlay += cueFiles.take();
+    std::fprintf(stderr, "cue files: %d opens or reads at start-up, %d during play\n", opensAtStartUp, opensDuringPlay);
+
+    // ---- the rows ----
+    const double drop = Median(drops);
+    std::vector<double> runWorst, stepErrors;
+    for (const SpeedFigures& s : speeds) {
+        const double total = Median(s.countdownMs);
+        const double nominal = 59.0 * s.interval;
+        PrintRow({Format("Clock at \"%d\": landing to time-out, 59 steps (median of %zu)", s.interval, s.countdownMs.size()),
+                  Format("%.1f ms", total), Format("nominal %.0f ms", nominal), Format("%+.1f ms", total - nominal),
+                  "within 5 ms", MetIf(std::abs(total - nominal) <= 5.0)});
+        runWorst.insert(runWorst.end(), s.worstStepMs.begin(), s.worstStepMs.end());
+        stepErrors.insert(stepErrors.end(), s.stepErrorsMs.begin(), s.stepErrorsMs.end());
+    }
+    // A step can be late when the machine is busy; the next one is still on time,
+    // since the timer keeps to its schedule. The typical run's worst step is the
+    // goal; the worst of all is shown beside it.
+    const double typicalWorst = Median(runWorst);
+    const double worstStep = *std::max_element(stepErrors.begin(), stepErrors.end());
+    PrintRow({Format("Clock: largest single-step error in a run (median of %zu runs)", runWorst.size()),
+              Format("%.2f ms", typicalWorst), "-", "-", "within 5 ms", MetIf(typicalWorst <= 5.0)});
+    PrintRow({Format("Clock: single-step error, 99th percentile / largest of all %zu steps", stepErrors.size()),
+              Format("%.2f / %.2f ms", Percentile(stepErrors, 0.99), worstStep), "-", "-", "-", Met::NotApplicable});
+    PrintRow({Format("Drop-in: deal to landing, 18 steps of 5 ms (median of %zu)", drops.size()), Format("%.1f ms", drop),
+              "nominal 90 ms", Format("%+.1f ms", drop - 90.0), "within 10 ms", MetIf(std::abs(drop - 90.0) <= 10.0)});
+    PrintRow({Format("Click on a letter panel to its repaint on the X server: median (%zu clicks)", clickMs.size()),
+              Format("%.2f ms", Median(clickMs)), "-", "-", "-", Met::NotApplicable});
+    const double p99 = Percentile(clickMs, 0.99);
+    PrintRow({"Click on a letter panel to its repaint: 99th percentile", Format("%.2f ms", p99), "one frame 16.7 ms",
+              Ratio(p99, 16.7), "< 16.7 ms", MetIf(p99 < 16.7 && unseen == 0)});
+    PrintRow({Format("PlayCue: time to return (median of %d calls)", kCueCalls), Format("%.3f ms", Median(cueMs)), "-", "-",
+              "< 3 ms", MetIf(Median(cueMs) < 3.0)});
+    PrintRow({"PlayCue: time to return, slowest call", Format("%.3f ms", *std::max_element(cueMs.begin(), cueMs.end())),
+              "-", "-", "< 3 ms", MetIf(*std::max_element(cueMs.begin(), cueMs.end()) < 3.0)});
+    PrintRow({"Cue files opened or read during play (clicks, deals, time-outs, cues)", Format("%d", opensDuringPlay), "-",
+              "-", "0", MetIf(opensDuringPlay == 0)});
+    for (const SpeedFigures& s : speeds) {
+        const double share = Median(s.cpuShare) * 100.0;
+        PrintRow({Format("Processor time during a countdown at \"%d\"", s.interval), Format("%.2f %% of a core", share),
+                  "-", "-", "< 1 %", MetIf(share < 1.0)});
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
+
+}  // namespace
+}  // namespace pikoran::bench
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_bench <folder holding quiz1.wav ... quiz4.wav>\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    return pikoran::bench::Run(argv[1]);
+}
