@@ -669,6 +669,15 @@ void WindowTest::speedListPickedFromTheDropDown() {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(4, 0)).center());
     QTRY_COMPARE(form_->game().speedChoice(), 4);
     QCOMPARE(combo->currentText(), QStringLiteral("500"));
+
+    // Text that names an item chooses it when the player leaves the box (Enter or
+    // another control), so the list never shows "100" while the game has none.
+    combo->lineEdit()->selectAll();
+    for (const auto key : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_Backspace})
+        QTest::keyClick(combo->lineEdit(), key);
+    QCOMPARE(form_->game().speedChoice(), -1);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(form_->game().speedChoice(), 0);
 }
 
 // ---- playing through the window -------------------------------------------------------------
