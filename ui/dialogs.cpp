@@ -8,7 +8,9 @@ namespace pikoran::ui {
 namespace {
 
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, QString(), text, QMessageBox::Ok, parent);
+    // One blank, not "": the window system would put the program's name in an
+    // empty title.
+    QMessageBox box(icon, QStringLiteral(" "), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);  // file names and record lines are shown as they are
     box.exec();
 }

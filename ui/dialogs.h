@@ -12,11 +12,11 @@ namespace pikoran::ui {
 // while "…." or "…!" keep theirs).
 [[nodiscard]] QString ErrorBoxText(const QString& message);
 
-// The error box: the error icon, the text above, one OK button, an empty title.
+// The error box: the error icon, the text above, one OK button, a blank title.
 // Modal; returns when the player has closed it.
 void ShowErrorBox(QWidget* parent, const QString& message);
 
-// The simple message box: the text, one OK button, no icon, an empty title.
+// The simple message box: the text, one OK button, no icon, a blank title.
 void ShowMessageBox(QWidget* parent, const QString& text);
 
 // Where the window sends its boxes; tests put a recorder here so nothing blocks.

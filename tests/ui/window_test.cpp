@@ -839,21 +839,22 @@ void WindowTest::realBoxesHaveNoTitle() {
         QTimer::singleShot(0, [&seen] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())};
+            seen = {box->windowHandle() ? box->windowHandle()->title() : QStringLiteral("<no window>"), box->text(),
+                    box->icon(), static_cast<int>(box->buttons().size())};
             box->accept();
         });
     };
     Seen error;
     inspect(error);
     pikoran::ui::ShowErrorBox(nullptr, QStringLiteral("ファイル /x は開けません"));
-    QCOMPARE(error.title, QString());
+    QCOMPARE(error.title.trimmed(), QString());  // blank, so no name is put in its place
     QCOMPARE(error.text, QStringLiteral("ファイル /x は開けません."));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.buttons, 1);
     Seen message;
     inspect(message);
     pikoran::ui::ShowMessageBox(nullptr, QStringLiteral("問題ファイルを選んでね"));
-    QCOMPARE(message.title, QString());
+    QCOMPARE(message.title.trimmed(), QString());
     QCOMPARE(message.text, QStringLiteral("問題ファイルを選んでね"));
     QCOMPARE(message.icon, QMessageBox::NoIcon);
     QCOMPARE(message.buttons, 1);
