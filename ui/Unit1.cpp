@@ -513,7 +513,6 @@ void Tvorta::render() {
         if (!before || before->visible != now.visible) edit->setVisible(now.visible);
     };
     showEdit(Edit2, view.Edit2, old ? &old->Edit2 : nullptr);
-    if (changed(&pikoran::View::Edit2)) Edit2->selectAll();
     showEdit(Edit3, view.Edit3, old ? &old->Edit3 : nullptr);
     showEdit(Edit4, view.Edit4, old ? &old->Edit4 : nullptr);
 
