@@ -800,6 +800,13 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     QCOMPARE(boxes_->errors[1], QStringLiteral("ファイル %1 を作成できません").arg(folder_->file("hi.dat")));
     QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
 
+    // A folder the browser can't enter is reported in the same box, once the
+    // event loop runs.
+    form_->browser->setDirectory(folder_->file("gone"));
+    QCOMPARE(boxes_->errors.size(), 2);
+    QTRY_COMPARE(boxes_->errors.size(), 3);
+    QVERIFY(boxes_->errors[2].contains(folder_->file("gone")));
+
     // Lines that deal nothing answer with the simple message box.
     pickProblemFile("\r\n\r\n", QStringLiteral("empty.txt"));
     ClickOn(*form_, form_->Button2);
