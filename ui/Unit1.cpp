@@ -117,6 +117,12 @@ FormPanel* MakeBox(QWidget* parent, const QString& name, const QRect& geometry, 
 
 std::uint32_t ClockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
+// "hi.dat" beside the program.
+QString RecordFilePath(const QString& programDir) {
+    const std::string_view name = pikoran::kRecordFileName;
+    return QDir(programDir).filePath(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
 }  // namespace
 
 // ---- effects ------------------------------------------------------------------------
@@ -142,9 +148,7 @@ public:
     void saveRecord(const std::string& bytes) override {
         // A record that can't be saved is reported; the game goes on with the rest.
         try {
-            ReplaceFile(QDir(form_.programDir_).filePath(QString::fromUtf8(pikoran::kRecordFileName.data(),
-                                                                           static_cast<qsizetype>(pikoran::kRecordFileName.size()))),
-                        bytes);
+            ReplaceFile(RecordFilePath(form_.programDir_), bytes);
         } catch (const PlatformError& error) {
             form_.showError(error.message());
         }
@@ -377,9 +381,7 @@ void Tvorta::startUp() {
     browser->setDirectory(QFileInfo(exe).isFile() ? exe : programDir_);
     ComboBox1->setItemIndex(pikoran::kStartSpeedChoice);
 
-    const QString recordPath = QDir(programDir_).filePath(
-        QString::fromUtf8(pikoran::kRecordFileName.data(), static_cast<qsizetype>(pikoran::kRecordFileName.size())));
-    const std::string record = ReadWholeFile(recordPath);
+    const std::string record = ReadWholeFile(RecordFilePath(programDir_));
     if (const auto problem = game_.StartUp(record)) {
         throw PlatformError(QStringLiteral("'%1' は整数ではありません").arg(FromCp932(problem->line0)));
     }
@@ -400,6 +402,7 @@ void Tvorta::showEvent(QShowEvent* event) {
 // ---- queries --------------------------------------------------------------------------
 
 FormPanel* Tvorta::letterPanel(int slot) const {
+    Q_ASSERT(slot >= 0 && slot < 10);
     FormPanel* const panels[] = {Panel2, Panel3, Panel4, Panel5, Panel6, Panel7, Panel8, Panel9, Panel10, Panel11};
     return panels[slot];
 }
