@@ -774,6 +774,13 @@ void WindowTest::fullGameSetsANewBest() {
     QCOMPARE(ReadFile(folder_->file("hi.dat")), score.toLatin1() + "\r\nsecond line\r\n");
     QVERIFY(boxes_->errors.isEmpty());
     QVERIFY(boxes_->messages.isEmpty());
+    // The red frame shows 8 pixels wide around the yellow final-score box.
+    const QImage shot = form_->clientArea()->grab().toImage();
+    QCOMPARE(shot.pixelColor(16 + 32 + 4, 168 + 104 + 4), QColor(255, 0, 0));
+    QCOMPARE(shot.pixelColor(56 + 4, 280 - 4), QColor(255, 0, 0));
+    QCOMPARE(shot.pixelColor(56 + 150, 280 + 45), QColor(255, 255, 0));
+    QDir().mkpath(QDir(QCoreApplication::applicationDirPath()).filePath("artefacts"));
+    shot.save(QDir(QCoreApplication::applicationDirPath()).filePath("artefacts/game_over.png"));
 
     // The next deal starts a new game and hides the final score.
     dealAndLand();
