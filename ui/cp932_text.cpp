@@ -1,35 +1,15 @@
-// Code page 932 to Unicode through Qt's ICU codec, or glibc's iconv where Qt lacks it.
+// Code page 932 to Unicode through glibc's iconv.
 #include "cp932_text.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 
-#include <QStringDecoder>
-
-#include "cp932.h"
-
 namespace pikoran::ui {
 
 namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
-
-// ICU marks bytes it cannot map with SUB (U+001A), which would draw as nothing,
-// and silently drops a lead byte left at the very end.
-QString ViaQt(QStringDecoder& decoder, std::string_view bytes) {
-    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    text.replace(QChar(u'\x1A'), QChar(kReplacement));
-    std::size_t pos = 0;
-    std::size_t last = 0;
-    while (pos < bytes.size()) {
-        last = pos;
-        pos += LetterSizeAt(bytes, pos);
-    }
-    if (!bytes.empty() && last == bytes.size() - 1 && IsLeadByte(static_cast<unsigned char>(bytes.back())))
-        text.append(QChar(kReplacement));
-    return text;
-}
 
 }  // namespace
 
@@ -65,9 +45,8 @@ QString FromCp932ViaIconv(std::string_view bytes) {
 
 QString FromCp932(std::string_view bytes) {
     if (bytes.empty()) return {};
-    // A fresh decoder each time: no state may leak from one caption into the next.
-    QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-    if (decoder.isValid()) return ViaQt(decoder, bytes);
+    // glibc's converter, not Qt's: ICU's tables for windows-31j would hold about a
+    // megabyte of the window's memory from the first caption on.
     return detail::FromCp932ViaIconv(bytes);
 }
 

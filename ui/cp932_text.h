@@ -13,7 +13,7 @@ namespace pikoran::ui {
 [[nodiscard]] QString FromCp932(std::string_view bytes);
 
 namespace detail {
-// The glibc iconv path, used when Qt was built without the codec.
+// The glibc iconv conversion that FromCp932 uses.
 [[nodiscard]] QString FromCp932ViaIconv(std::string_view bytes);
 }  // namespace detail
 
