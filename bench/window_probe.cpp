@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -97,6 +98,19 @@ long CpuTicks(pid_t pid) {
         if (k == 15) stime = std::stol(field);
     }
     return utime + stime;
+}
+
+// Processor time of every thread of the process so far, in milliseconds
+// (/proc/<pid>/task/*/schedstat counts nanoseconds).
+double CpuMsAllThreads(pid_t pid) {
+    double ns = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double runNs = 0;
+        if (in >> runNs) ns += runNs;
+    }
+    return ns / 1e6;
 }
 
 // One connection to the X server, told about every top-level window and every
@@ -211,6 +225,7 @@ private:
 
 struct Startup {
     double ms = 0;
+    double cpuMs = 0;
     double rssMb = 0;
     int width = 0;
     int height = 0;
@@ -226,10 +241,16 @@ Startup MeasureStartup(Watcher& watcher, const std::string& program, const char*
     }
     Startup s;
     s.rssMb = static_cast<double>(StatusKb(pid, "VmRSS:")) / 1024.0;
+    s.cpuMs = CpuMsAllThreads(pid);
     s.ms = std::chrono::duration<double, std::milli>(frame->at - start).count();
     s.width = frame->width;
     s.height = frame->height;
-    if (snapshot != nullptr) watcher.Snapshot(*frame, snapshot);
+    if (snapshot != nullptr) {
+        watcher.Snapshot(*frame, snapshot);
+        // Where the memory is, for telling what a start-up holds that a bare window doesn't.
+        std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+        std::ofstream(std::string(snapshot) + ".smaps") << smaps.rdbuf();
+    }
     Stop(pid);
     return s;
 }
@@ -247,14 +268,16 @@ int StartupMode(int runs, const std::string& game, const std::string& bare) {
     (void)MeasureStartup(watcher, game, snapshot("game-first-frame.ppm"));
     (void)MeasureStartup(watcher, bare, snapshot("bare-first-frame.ppm"));
 
-    std::vector<double> gameMs, bareMs, gameMb, bareMb;
+    std::vector<double> gameMs, bareMs, gameMb, bareMb, gameCpu, bareCpu;
     Startup last;
     for (int run = 0; run < runs; ++run) {
         // Taking turns, so both see the same state of a busy machine.
         const Startup g = MeasureStartup(watcher, game, nullptr);
         const Startup b = MeasureStartup(watcher, bare, nullptr);
-        std::fprintf(stderr, "start-up run %d: game %.1f ms %.1f MB (%dx%d), bare %.1f ms %.1f MB (%dx%d)\n", run, g.ms,
-                     g.rssMb, g.width, g.height, b.ms, b.rssMb, b.width, b.height);
+        std::fprintf(stderr, "start-up run %d: game %.1f ms (cpu %.1f ms) %.1f MB (%dx%d), bare %.1f ms (cpu %.1f ms) %.1f MB (%dx%d)\n",
+                     run, g.ms, g.cpuMs, g.rssMb, g.width, g.height, b.ms, b.cpuMs, b.rssMb, b.width, b.height);
+        gameCpu.push_back(g.cpuMs);
+        bareCpu.push_back(b.cpuMs);
         gameMs.push_back(g.ms);
         bareMs.push_back(b.ms);
         gameMb.push_back(g.rssMb);
@@ -266,6 +289,10 @@ int StartupMode(int runs, const std::string& game, const std::string& bare) {
                      last.height, runs),
               Format("%.1f ms", tg), Format("bare window %.1f ms", tb), Ratio(tg, tb), "<= 1.3x bare",
               MetIf(tg <= 1.3 * tb)});
+    // Less shaken by a busy machine than the time on the clock.
+    const double cg = Median(gameCpu), cb = Median(bareCpu);
+    PrintRow({"Start-up: processor time until that first frame (all threads)", Format("%.1f ms", cg),
+              Format("bare window %.1f ms", cb), Ratio(cg, cb), "-", Met::NotApplicable});
     PrintRow({"Resident memory at that first frame", Format("%.1f MB", mg), Format("bare window %.1f MB", mb), Ratio(mg, mb),
               "<= 1.3x bare", MetIf(mg <= 1.3 * mb)});
     return 0;
