@@ -48,9 +48,10 @@ QImage PikoranIconImage(int size) {
 }
 
 QIcon PikoranIcon() {
-    QIcon icon;
-    for (const int size : {32, 64, 128}) icon.addPixmap(QPixmap::fromImage(PikoranIconImage(size)));
-    return icon;
+    // The one 32-pixel image the window was designed with. Drawing the 64 and 128
+    // pixel ones as well took about a twentieth of the start-up's work, before the
+    // window could show; the desktop's own icons come from the SVG files instead.
+    return QIcon(QPixmap::fromImage(PikoranIconImage(32)));
 }
 
 }  // namespace pikoran::ui

@@ -10,7 +10,7 @@ namespace pikoran::ui {
 // 64 and 128 serve desktop icons).
 [[nodiscard]] QImage PikoranIconImage(int size = 32);
 
-// The window icon, with the 32, 64 and 128 pixel images.
+// The window icon: the 32-pixel image.
 [[nodiscard]] QIcon PikoranIcon();
 
 }  // namespace pikoran::ui
