@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
 
@@ -80,7 +81,7 @@ bool FormPanel::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void FormPanel::paintEvent(QPaintEvent*) {
+void FormPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QPalette& pal = palette();
     QRect inner = rect();
@@ -99,8 +100,11 @@ void FormPanel::paintEvent(QPaintEvent*) {
         painter.setPen(fontColor_);
         painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, caption_);
     }
+    // Only the items the repaint reaches: a countdown step repaints a strip of the top
+    // panel, and laying out every label's text again for it was most of the step's work.
+    const QRegion& dirty = event->region();
     for (DrawnItem* item : items()) {
-        if (!item->isVisible()) continue;
+        if (!item->isVisible() || !dirty.intersects(item->geometry())) continue;
         painter.save();
         painter.translate(item->geometry().topLeft());
         painter.setClipRect(QRect(QPoint(0, 0), item->geometry().size()));
