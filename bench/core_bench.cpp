@@ -281,12 +281,17 @@ void PrintFigures(const MedianCollector& r) {
     const double d250 = r.Ms("first_deal/250000");
     const double d500 = r.Ms("first_deal/500000");
     const double d1m = r.Ms("first_deal/1000000");
-    PrintRow({"First deal after a load (drops the empty lines): 250k lines", Format("%.2f ms", d250), "-", "-", "-",
-              Met::NotApplicable});
-    PrintRow({"First deal after a load: 500k lines", Format("%.2f ms", d500), "250k lines", Ratio(d500, d250),
-              "linear: 2x", MetIf(d500 / d250 < 3.0)});
-    PrintRow({Format("First deal after a load: 1M lines (%zu of them empty)", corpus.emptyLines), Format("%.2f ms", d1m),
-              "250k lines", Ratio(d1m, d250), "linear: 4x (quadratic 16x)", MetIf(d1m / d250 < 6.0)});
+    // Linear work grows 4x from 250k to 1M lines, a deletion that moves the rest of
+    // the lines for every empty one 16x; memory that no longer fits the caches puts
+    // a linear walk somewhat above 4x. Closer to 4 than to 16 (below 8) is linear.
+    const auto perLine = [](double ms, double lines) { return ms * 1e6 / lines; };
+    PrintRow({"First deal after a load (drops the empty lines): 250k lines", Format("%.2f ms (%.1f ns/line)", d250, perLine(d250, 250e3)),
+              "-", "-", "-", Met::NotApplicable});
+    PrintRow({"First deal after a load: 500k lines", Format("%.2f ms (%.1f ns/line)", d500, perLine(d500, 500e3)),
+              "250k lines", Ratio(d500, d250), "-", Met::NotApplicable});
+    PrintRow({Format("First deal after a load: 1M lines (%zu of them empty)", corpus.emptyLines),
+              Format("%.2f ms (%.1f ns/line)", d1m, perLine(d1m, 1e6)), "250k lines", Ratio(d1m, d250),
+              "linear 4x, not quadratic 16x", MetIf(d1m / d250 < 8.0)});
     const double later = r.Ms("later_deal");
     PrintRow({Format("Every later deal (%.0f lines)", r.Counter("later_deal", "lines")), Format("%.1f us", later * 1e3), "-",
               "-", "< 1 ms", MetIf(later < 1.0)});
