@@ -41,6 +41,8 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A test run that is stopped (a ctest time-out) still ends the X server and the program.
+trap 'exit 143' TERM INT HUP
 
 rm -rf "$ARTIFACTS"
 mkdir -p "$ARTIFACTS" "$GAME" "$WORK/run"
