@@ -300,7 +300,8 @@ private:
     int fd_ = -1;
 };
 
-std::string MakeGameFolder(const std::string& cueSource) {
+// Copies what it can; a build without sox has no cues, and the game is silent then.
+std::string MakeGameFolder(const std::string& cueSource, bool& haveCues) {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/pikoran-window-XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr) Fail("cannot create a temporary folder");
@@ -309,7 +310,10 @@ std::string MakeGameFolder(const std::string& cueSource) {
     for (const char* cue : {"quiz1.wav", "quiz2.wav", "quiz3.wav", "quiz4.wav"}) {
         std::error_code error;
         std::filesystem::copy_file(cueSource + "/" + cue, folder + "/" + cue, error);
-        if (error) Fail(std::string("cannot copy ") + cue + " from " + cueSource);
+        if (error) {
+            std::fprintf(stderr, "window_bench: no %s in %s: the cue figures are for a silent game\n", cue, cueSource.c_str());
+            haveCues = false;
+        }
     }
     return folder;
 }
@@ -323,7 +327,9 @@ void PickProblemFile(Tvorta& form) {
 }
 
 int Run(const std::string& cueSource) {
-    const std::string folder = MakeGameFolder(cueSource);
+    bool haveCues = true;
+    const std::string folder = MakeGameFolder(cueSource, haveCues);
+    const char* silent = haveCues ? "" : " (NO CUE FILES: silent)";
     CueFileWatch cueFiles(folder);
     Tvorta form(QString::fromStdString(folder));
     form.show();
@@ -418,11 +424,11 @@ int Run(const std::string& cueSource) {
     const double p99 = Percentile(clickMs, 0.99);
     PrintRow({"Click on a letter panel to its repaint: 99th percentile", Format("%.2f ms", p99), "one frame 16.7 ms",
               Ratio(p99, 16.7), "< 16.7 ms", MetIf(p99 < 16.7 && unseen == 0)});
-    PrintRow({Format("PlayCue: time to return (median of %d calls)", kCueCalls), Format("%.3f ms", Median(cueMs)), "-", "-",
+    PrintRow({Format("PlayCue: time to return (median of %d calls)%s", kCueCalls, silent), Format("%.3f ms", Median(cueMs)), "-", "-",
               "< 3 ms", MetIf(Median(cueMs) < 3.0)});
     // The slow tail is the sound server's: QSoundEffect::play() waits for PulseAudio's answer.
     const double cueP99 = Percentile(cueMs, 0.99);
-    PrintRow({"PlayCue: time to return, 99th percentile / slowest call",
+    PrintRow({Format("PlayCue: time to return, 99th percentile / slowest call%s", silent),
               Format("%.3f / %.3f ms", cueP99, *std::max_element(cueMs.begin(), cueMs.end())), "-", "-", "< 3 ms (p99)",
               MetIf(cueP99 < 3.0)});
     PrintRow({"Cue files opened or read during play (clicks, deals, time-outs, cues)", Format("%d", opensDuringPlay), "-",
