@@ -84,10 +84,10 @@ void LoadFile(benchmark::State& state, const std::string& path) {
     std::vector<double> freeing;
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto memo1 = std::make_unique<std::vector<std::string>>(ProblemFileLines(ui::ReadWholeFile(file)));
+        auto memo1 = std::make_unique<ProblemLines>(LoadProblemFile(ui::ReadWholeFile(file)));
         const auto loaded = Clock::now();
         lines = memo1->size();
-        benchmark::DoNotOptimize(memo1->data());
+        benchmark::DoNotOptimize(memo1.get());
         memo1.reset();
         freeing.push_back(std::chrono::duration<double, std::milli>(Clock::now() - loaded).count());
         state.SetIterationTime(std::chrono::duration<double>(loaded - start).count());

@@ -304,7 +304,7 @@ private:
                 if (static_cast<int>(dealt_.size()) != f.boardLength) return Fail("dealt a board of the wrong length");
                 if (f.questionNo != was.questionNo + 1) return Fail("a deal did not count one question");
                 if (v.Edit2.visible) return Fail("the answer shows during a question");
-                const auto& memo = g.Memo1();
+                const auto memo = g.Memo1().ToVector();
                 if (std::none_of(memo.begin(), memo.end(), [&](const std::string& line) {
                         return !line.empty() && line.starts_with(v.Edit2.text);
                     }))

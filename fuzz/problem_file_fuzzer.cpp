@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> twin = Utf8ProblemFileToCp932(bytes);
     Require(file.fromUtf8 == twin.has_value(), "converted, but not said so, or the other way round");
     Require(ProblemFileLines(bytes) == file.lines, "the two ways of reading disagree");
+    Require(LoadProblemFile(std::string(bytes)).ToVector() == file.lines, "the game's buffer of lines disagrees");
     std::string_view text = bytes;
     if (twin) {
         // Conversion never makes or eats a line break: code page 932 has none inside a letter.

@@ -131,14 +131,14 @@ Effects Game::Button2Click() {
 
     // Empty lines go for good; a line of spaces stays.
     if (memo1MayHoldEmptyLines_) {
-        std::erase_if(memo1_, [](const std::string& line) { return line.empty(); });
+        memo1_.EraseEmpty();
         memo1MayHoldEmptyLines_ = false;
     }
 
     // Draw and split.
     const int m = static_cast<int>(std::min<std::size_t>(memo1_.size(), INT32_MAX));
     const int i = random_.below(m);
-    const std::string drawn = m > 0 ? memo1_[static_cast<std::size_t>(i)] : std::string{};
+    const std::string_view drawn = m > 0 ? memo1_[static_cast<std::size_t>(i)] : std::string_view{};
     SplitLine split = SplitProblemLine(drawn);
     view_.Edit2.text = split.answers[0];
     view_.Edit3.text = split.answers[1];

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "effects.h"
+#include "problem_lines.h"
 #include "random_source.h"
 #include "scoring.h"
 #include "text_lines.h"
@@ -83,17 +84,18 @@ public:
 
     // The problem file the player picked: its lines (Memo1) and its path
     // (FileListBox1's FileName, "" when nothing is selected).
-    void LoadProblemLines(std::vector<std::string> lines) {
+    void LoadProblemLines(ProblemLines lines) {
         memo1_ = std::move(lines);
         memo1MayHoldEmptyLines_ = true;
     }
+    void LoadProblemLines(const std::vector<std::string>& lines) { LoadProblemLines(ProblemLines(lines)); }
     void SetSelectedFile(std::string fileName) { fileName_ = std::move(fileName); }
     // The speed list's item index, 0..9, or -1 when no item is chosen.
     void SetSpeedChoice(int itemIndex) noexcept { itemIndex_ = itemIndex; }
 
     [[nodiscard]] const View& view() const noexcept { return view_; }
     [[nodiscard]] const Fields& fields() const noexcept { return f_; }
-    [[nodiscard]] const std::vector<std::string>& Memo1() const noexcept { return memo1_; }
+    [[nodiscard]] const ProblemLines& Memo1() const noexcept { return memo1_; }
     [[nodiscard]] const TextLines& Memo3() const noexcept { return memo3_; }
     [[nodiscard]] const std::string& selectedFile() const noexcept { return fileName_; }
     [[nodiscard]] int speedChoice() const noexcept { return itemIndex_; }
@@ -123,7 +125,7 @@ private:
     RandomSource random_;
     Fields f_;
     View view_;
-    std::vector<std::string> memo1_;
+    ProblemLines memo1_;
     // Only a load brings empty lines into Memo1; once a deal has dropped them, later
     // deals need not walk a million lines again to find none.
     bool memo1MayHoldEmptyLines_ = false;

@@ -26,4 +26,9 @@ ProblemFile ReadProblemFile(std::string_view bytes) {
 
 std::vector<std::string> ProblemFileLines(std::string_view bytes) { return ReadProblemFile(bytes).lines; }
 
+ProblemLines LoadProblemFile(std::string bytes) {
+    if (auto cp932 = Utf8ProblemFileToCp932(bytes)) return ProblemLines::Cut(std::move(*cp932));
+    return ProblemLines::Cut(std::move(bytes));
+}
+
 }  // namespace pikoran

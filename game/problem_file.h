@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "problem_lines.h"
+
 namespace pikoran {
 
 // The code page 932 bytes a problem file plays as when it was saved as UTF-8, or
@@ -31,5 +33,9 @@ struct ProblemFile {
 
 // The lines of a loaded problem file (Memo1), as ReadProblemFile gives them.
 [[nodiscard]] std::vector<std::string> ProblemFileLines(std::string_view bytes);
+
+// The same lines as the game keeps them: in one buffer, taking over the file's
+// bytes when they need no conversion.
+[[nodiscard]] ProblemLines LoadProblemFile(std::string bytes);
 
 }  // namespace pikoran

@@ -418,8 +418,7 @@ void Tvorta::setDialogs(std::unique_ptr<Dialogs> dialogs) {
 void Tvorta::FileListBox1Click() {
     handle([this] {
         // A file that can't be read leaves the lines loaded before.
-        const std::string bytes = ReadWholeFile(browser->fileName());
-        game_.LoadProblemLines(pikoran::ProblemFileLines(bytes));
+        game_.LoadProblemLines(pikoran::LoadProblemFile(ReadWholeFile(browser->fileName())));
         return pikoran::Effects{};
     });
 }

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform_error.h"
@@ -12,21 +16,32 @@
 namespace pikoran::ui {
 
 std::string ReadWholeFile(const QString& path) {
-    // Only regular files (or links to one): reading a FIFO or a device could block forever.
-    const QFileInfo info(path);
-    if (!info.isFile()) throw CannotOpen(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw CannotOpen(path);
+    // Opened without waiting and checked on the open file itself: a FIFO or a
+    // device (even one swapped in after the folder was listed) could block forever.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) throw CannotOpen(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw CannotOpen(path);
+    }
     std::string bytes;
-    const qint64 size = file.size();
-    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // Through a small buffer that stays in the cache: cheaper than filling the
+    // whole result with zeros first.
     char buffer[1 << 16];
     for (;;) {
-        const qint64 n = file.read(buffer, sizeof buffer);
-        if (n < 0) throw CannotOpen(path);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            throw CannotOpen(path);
+        }
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
+    ::close(fd);
     return bytes;
 }
 

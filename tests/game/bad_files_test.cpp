@@ -51,7 +51,8 @@ TEST_P(BadFileTest, DealsAsTheRulesSay) {
     const Effects& effects = play.lastEffects();
     const auto shows = [&](const Effect& e) { return std::find(effects.begin(), effects.end(), e) != effects.end(); };
     EXPECT_EQ(g.view().Label14, c.level);
-    EXPECT_TRUE(std::none_of(g.Memo1().begin(), g.Memo1().end(), [](const std::string& l) { return l.empty(); }))
+    const auto memo = g.Memo1().ToVector();
+    EXPECT_TRUE(std::none_of(memo.begin(), memo.end(), [](const std::string& l) { return l.empty(); }))
         << "a deal removes every empty line";
 
     if (c.refusal) {

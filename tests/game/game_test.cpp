@@ -128,7 +128,7 @@ TEST(Deal, WithoutAChosenFileOnlyAsks) {
 TEST(Deal, LaysTheLettersOutAndStartsTheDropIn) {
     Game g = NewGame({"", "abcde,edcba?", ""});
     EXPECT_EQ(g.Button2Click(), (Effects{kStop1, kStop2, StartTimer{TimerId::Timer1, 5}, kCueDealt}));
-    EXPECT_EQ(g.Memo1(), std::vector<std::string>{"abcde,edcba?"});  // empty lines went for good
+    EXPECT_EQ(g.Memo1().ToVector(), std::vector<std::string>{"abcde,edcba?"});  // empty lines went for good
     auto board = Board(g);
     std::sort(board.begin(), board.end());
     EXPECT_EQ(board, LettersOf("abcde"));

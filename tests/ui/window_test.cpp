@@ -797,7 +797,7 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     auto* list = form_->browser->fileList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("words.txt"))});
-    QCOMPARE(form_->game().Memo1(), std::vector<std::string>{"ABC"});
+    QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
 
     // A record that can't be written: the error, and the new best stays on screen.
     QVERIFY(QFile::remove(folder_->file("hi.dat")));
