@@ -11,7 +11,7 @@ build: setup
 	cmake --build --preset default -j $(JOBS)
 
 run: build
-	cd build && ./pikoran
+	cd build/bin && ./pikoran
 
 # Every test, headless: core and window tests, then the core under sanitizers,
 # then a short run of each fuzz target.

@@ -63,8 +63,8 @@ fi
 
 # The programs run from folders of their own: the game beside hi.dat and its cues.
 mkdir "$WORK/game" "$WORK/bare"
-cp "$BUILD/pikoran" "$BUILD/hi.dat" "$WORK/game/"
-cp "$BUILD"/quiz[1-4].wav "$WORK/game/" 2>/dev/null || true
+cp "$BUILD/bin/pikoran" "$BUILD/bin/hi.dat" "$WORK/game/"
+cp "$BUILD"/bin/quiz[1-4].wav "$WORK/game/" 2>/dev/null || true
 cp "$BUILD/bench/bare_window" "$WORK/bare/"
 
 ROWS="$WORK/rows.tsv"

@@ -2,11 +2,12 @@
 # Installs the game into a scratch prefix and plays the player's side of the
 # launcher: first start, a start with nothing new, an upgrade, and the folders
 # it must refuse.
-#   sh install_test.sh <build folder> <write_shipped_list.cmake>
+#   sh install_test.sh <build folder> <write_shipped_list.cmake> <the game's folder in it>
 # APPSTREAMCLI, when set, also validates the installed desktop files together.
 set -u
 build=$1
 list_writer=$2
+gamedir=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,7 +49,7 @@ problems=$(cd "$pkg" && ls -- *.txt 2>/dev/null)
 for f in $problems; do
     case $f in CMakeCache.txt | install_manifest*) fail "$f shipped as a problem file" ;; esac
 done
-if [ -x "$build/pikoran-check" ]; then
+if [ -x "$gamedir/pikoran-check" ]; then
     expect "pikoran-check installed" test -x "$pkg/pikoran-check"
 fi
 expect "shipped list starts with the program" sh -c "head -n 1 '$pkg/shipped.sha256' | grep -q '  pikoran\$'"
