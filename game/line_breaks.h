@@ -1,39 +1,51 @@
-// Finding line breaks fast: problem files run to a million short lines.
+// Where text lines break: CR LF, a lone CR or a lone LF. One cutter for every
+// text file the game reads; problem files run to a million short lines.
 #pragma once
 
 #include <bit>
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pikoran::detail {
 
-inline constexpr std::uint64_t kOnes = 0x0101010101010101u;
-inline constexpr std::uint64_t kHighs = 0x8080808080808080u;
-
-// The first CR or LF at or after p, or end. Eight bytes at a time: a byte equal
-// to CR or LF turns into a zero byte under the XOR, and the lowest zero byte is
-// found exactly.
-inline const char* FindBreak(const char* p, const char* const end) noexcept {
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        const std::uint64_t lf = word ^ (kOnes * '\n');
-        const std::uint64_t cr = word ^ (kOnes * '\r');
-        const std::uint64_t zeros = ((lf - kOnes) & ~lf & kHighs) | ((cr - kOnes) & ~cr & kHighs);
-        if (zeros != 0) {
-            if constexpr (std::endian::native == std::endian::little) return p + (std::countr_zero(zeros) >> 3);
-            break;  // the byte loop below finds it
+// Calls `onLine(begin, size)` for each line of data[0, n) in order, without its
+// break. A break at the very end adds no empty line; empty text has no lines.
+template <typename OnLine>
+void ForEachLine(const char* const data, const std::size_t n, OnLine onLine) {
+    std::size_t lineStart = 0;
+    std::size_t skip = static_cast<std::size_t>(-1);  // the LF of a CR LF already taken
+    const auto breakAt = [&](std::size_t i) {
+        if (i == skip) return;
+        onLine(lineStart, i - lineStart);
+        if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') {
+            skip = i + 1;
+            lineStart = i + 2;
+        } else {
+            lineStart = i + 1;
         }
-        p += 8;
+    };
+    std::size_t base = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a mask of where CR and LF are, then one step per break.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; base + 16 <= n; base += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+        while (mask != 0) {
+            breakAt(base + static_cast<std::size_t>(std::countr_zero(mask)));
+            mask &= mask - 1;
+        }
     }
-    while (p < end && *p != '\r' && *p != '\n') ++p;
-    return p;
-}
-
-// Where the next line starts, given the break at q that ends this one.
-inline const char* AfterBreak(const char* q, const char* const end) noexcept {
-    if (*q == '\r' && q + 1 < end && q[1] == '\n') ++q;
-    return q + 1;
+#endif
+    for (std::size_t i = base; i < n; ++i) {
+        if (data[i] == '\r' || data[i] == '\n') breakAt(i);
+    }
+    if (lineStart < n) onLine(lineStart, n - lineStart);
 }
 
 }  // namespace pikoran::detail

@@ -5,35 +5,11 @@
 
 namespace pikoran {
 
-using detail::AfterBreak;
-using detail::FindBreak;
-
 TextLines SplitLines(std::string_view bytes) {
     TextLines out;
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-
-    // Count first, so the million strings of a large file are placed once and
-    // never moved while the vector grows.
-    std::size_t count = 0;
-    for (const char* p = begin; p < end; ++count) {
-        const char* const q = FindBreak(p, end);
-        if (q == end) break;
-        p = AfterBreak(q, end);
-    }
-    out.lines.reserve(count + 1);
-
-    const char* p = begin;
-    while (p < end) {
-        const char* const q = FindBreak(p, end);
-        out.lines.emplace_back(p, q);
-        if (q == end) {
-            out.finalBreak = false;
-            return out;
-        }
-        p = AfterBreak(q, end);
-        out.finalBreak = true;
-    }
+    detail::ForEachLine(bytes.data(), bytes.size(),
+                        [&](std::size_t begin, std::size_t size) { out.lines.emplace_back(bytes.substr(begin, size)); });
+    out.finalBreak = !bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n');
     return out;
 }
 

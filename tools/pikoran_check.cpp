@@ -4,11 +4,7 @@
 // file is converted to code page 932 first). The game drops empty lines before it
 // draws one, so they are only counted; every other line is split as a deal splits
 // it and shown with its verdict, level, accepted answers and letters, in UTF-8.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -17,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_read.h"
 #include "problem_file.h"
 #include "problem_line.h"
 #include "utf8_cp932.h"
@@ -71,28 +68,6 @@ struct Tally {
     }
 };
 
-// The whole file, or nothing when it can't be opened or read (a folder, no right to read).
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
-
 // Whether some order of the letters, joined, spells `answer`: the board can only
 // ever show such an order, so any other answer can never be judged correct.
 bool CanBeFormed(const std::vector<std::string>& letters, std::string_view answer) {
@@ -142,7 +117,7 @@ public:
 
     // Checks one file; false when it could not be read.
     bool Check(const std::string& path, Tally& total) {
-        const std::optional<std::string> bytes = ReadWholeFile(path);
+        const std::optional<std::string> bytes = pikoran::ReadRegularFile(path);
         if (!bytes) {
             std::cerr << "ファイル " << path << " は開けません\n";
             return false;

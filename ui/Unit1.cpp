@@ -12,7 +12,6 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -26,6 +25,7 @@
 #include "drawn_items.h"
 #include "file_access.h"
 #include "form_button.h"
+#include "form_font.h"
 #include "form_panel.h"
 #include "hints.h"
 #include "mascot.h"
@@ -78,14 +78,6 @@ protected:
     }
 };
 
-QFont FormFont(int pixels, bool bold = false) {
-    QFont font(QStringLiteral("IPAPGothic"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
                     Qt::FocusPolicy focus) {
     auto* edit = new QLineEdit(text, parent);
@@ -95,12 +87,12 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& geometry,
     return edit;
 }
 
-QPlainTextEdit* MakeHiddenMemo(QWidget* parent, const QString& name, const QRect& geometry) {
-    auto* memo = new QPlainTextEdit(parent);
+// Memo1 and Memo3 hold no text of their own (the game keeps the lines), so a bare
+// hidden widget marks their place: a text editor would only cost start-up time.
+QWidget* MakeHiddenMemo(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* memo = new QWidget(parent);
     memo->setObjectName(name);
     memo->setGeometry(geometry);
-    memo->setReadOnly(true);
-    memo->setFocusPolicy(Qt::NoFocus);
     memo->hide();
     return memo;
 }

@@ -14,7 +14,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QScrollArea;
 class QTimer;
 
@@ -56,7 +55,7 @@ public:
     pikoran::ui::FormButton* Button1 = nullptr;
     pikoran::ui::FormButton* Button2 = nullptr;
     QComboBox* FilterComboBox1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;  // never shown: the problem lines live in the game
+    QWidget* Memo1 = nullptr;         // never shown: the problem lines live in the game
     QLineEdit* Edit3 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
@@ -64,7 +63,7 @@ public:
     pikoran::ui::DrawnLabel* Label7 = nullptr;
     pikoran::ui::DrawnLabel* Label2 = nullptr;
     pikoran::ui::DrawnLabel* Label13 = nullptr;
-    QPlainTextEdit* Memo3 = nullptr;  // never shown: the record lines live in the game
+    QWidget* Memo3 = nullptr;         // never shown: the record lines live in the game
     pikoran::ui::FormButton* Button3 = nullptr;
     pikoran::ui::FormPanel* Panel17 = nullptr;
     pikoran::ui::FormPanel* Panel15 = nullptr;

@@ -17,27 +17,29 @@ namespace detail {
 
 // glibc's "CP932" (never "SHIFT_JIS": it refuses ① and maps 0x8160 to the wrong tilde).
 QString FromCp932ViaIconv(std::string_view bytes) {
-    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    // One descriptor for the whole run, opened on first use: every caption the
+    // window shows passes here. Captions are drawn on the window's thread only.
+    static const iconv_t cd = iconv_open("UTF-16LE", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     QString text;
-    std::string in(bytes);
-    char* src = in.data();
-    std::size_t srcLeft = in.size();
+    char* src = const_cast<char*>(bytes.data());  // iconv's signature; it never writes there
+    std::size_t srcLeft = bytes.size();
     char16_t buffer[256];
     while (srcLeft > 0) {
         char* dst = reinterpret_cast<char*>(buffer);
         std::size_t dstLeft = sizeof buffer;
         const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        const int err = errno;
         text.append(reinterpret_cast<const QChar*>(buffer), static_cast<qsizetype>((sizeof buffer - dstLeft) / 2));
         if (r != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) continue;
+        if (err == E2BIG) continue;
         // EILSEQ: one byte that is no character; EINVAL: a letter cut off at the end.
         text.append(QChar(kReplacement));
-        if (errno == EINVAL) break;
+        if (err == EINVAL) break;
         ++src;
         --srcLeft;
     }
-    iconv_close(cd);
     return text;
 }
 

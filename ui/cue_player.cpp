@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QSoundEffect>
@@ -12,6 +11,9 @@
 #include <QtEndian>
 #include <string_view>
 #include <utility>
+
+#include "file_access.h"
+#include "platform_error.h"
 
 namespace pikoran::ui {
 
@@ -78,13 +80,14 @@ void CuePlayer::load() {
         const QString path = QDir::cleanPath(programDir_ + QLatin1Char('/') +
                                              QString::fromLatin1(name.data(), qsizetype(name.size())));
         // A missing, unreadable or broken file gets no effect at all: silent, and no warning.
-        // (isFile first: opening a pipe by that name would block.)
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() > kMaxCueBytes) continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QByteArray bytes = file.read(kMaxCueBytes);
-        if (!IsWholeWave(std::string_view(bytes.constData(), std::size_t(bytes.size())))) continue;
+        if (QFileInfo(path).size() > kMaxCueBytes) continue;
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(path);
+        } catch (const PlatformError&) {
+            continue;
+        }
+        if (!IsWholeWave(bytes)) continue;
         auto* effect = new QSoundEffect(owner_.get());
         // The sample is read on Qt's loader thread; a cue asked for before it is ready
         // starts as soon as it is.

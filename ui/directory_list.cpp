@@ -99,20 +99,9 @@ public:
     }
 };
 
-QString ChildPath(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 }  // namespace
 
-DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
-    setObjectName(QStringLiteral("DirectoryListBox1"));
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::ClickFocus);
-    setBackgroundRole(QPalette::Base);
+DirectoryList::DirectoryList(QWidget* parent) : BrowserList(parent, QStringLiteral("DirectoryListBox1")) {
     setItemDelegate(new FolderEntryDelegate(this));
 }
 
@@ -160,23 +149,6 @@ int DirectoryList::entryLevel(int row) const {
     return entry ? entry->data(kLevelRole).toInt() : -1;
 }
 
-void DirectoryList::mousePressEvent(QMouseEvent* event) {
-    // Only the left button moves the selection.
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    QListWidget::mousePressEvent(event);
-}
-
-void DirectoryList::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    QListWidget::mouseReleaseEvent(event);
-}
-
 void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         event->accept();
@@ -185,7 +157,7 @@ void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidgetItem* entry = itemAt(event->position().toPoint());
     if (entry == nullptr) {
         // A double click on empty space is just a press there.
-        QListWidget::mousePressEvent(event);
+        BrowserList::mousePressEvent(event);
         return;
     }
     setCurrentItem(entry);
@@ -202,15 +174,6 @@ void DirectoryList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
-}
-
-QItemSelectionModel::SelectionFlags DirectoryList::selectionCommand(const QModelIndex& index,
-                                                                    const QEvent* event) const {
-    // Some entry is always selected: Ctrl+click or Ctrl+Space doesn't clear it.
-    const auto flags = QListWidget::selectionCommand(index, event);
-    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
-        return QItemSelectionModel::NoUpdate;
-    return flags;
 }
 
 }  // namespace pikoran::ui

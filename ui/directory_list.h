@@ -1,13 +1,14 @@
 // DirectoryListBox1: the root, the folders down to the current one, and its subfolders.
 #pragma once
 
-#include <QListWidget>
 #include <QString>
 #include <QStringList>
 
+#include "browser_list.h"
+
 namespace pikoran::ui {
 
-class DirectoryList : public QListWidget {
+class DirectoryList : public BrowserList {
     Q_OBJECT
 public:
     // What an entry stands for; each has its own folder picture.
@@ -32,12 +33,8 @@ signals:
     void folderChosen(const QString& path);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
-        const QModelIndex& index, const QEvent* event) const override;
 
 private:
     void addEntry(const QString& text, const QString& path, EntryKind kind, int level);

@@ -5,44 +5,17 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_read.h"
 #include "platform_error.h"
 
 namespace pikoran::ui {
 
 std::string ReadWholeFile(const QString& path) {
-    // Opened without waiting and checked on the open file itself: a FIFO or a
-    // device (even one swapped in after the folder was listed) could block forever.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) throw CannotOpen(path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw CannotOpen(path);
-    }
-    std::string bytes;
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    // Through a small buffer that stays in the cache: cheaper than filling the
-    // whole result with zeros first.
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            throw CannotOpen(path);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    std::optional<std::string> bytes = ReadRegularFile(QFile::encodeName(path).toStdString());
+    if (!bytes) throw CannotOpen(path);
+    return std::move(*bytes);
 }
 
 void ReplaceFile(const QString& path, const std::string& bytes) {

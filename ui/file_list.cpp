@@ -45,14 +45,7 @@ public:
 
 }  // namespace
 
-FileList::FileList(QWidget* parent) : QListWidget(parent) {
-    setObjectName(QStringLiteral("FileListBox1"));
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::ClickFocus);
-    setBackgroundRole(QPalette::Base);
+FileList::FileList(QWidget* parent) : BrowserList(parent, QStringLiteral("FileListBox1")) {
     setItemDelegate(new FileNameDelegate(this));
 }
 
@@ -74,9 +67,7 @@ QStringList FileList::names() const {
 QString FileList::fileName() const {
     const QListWidgetItem* chosen = selectedItem();
     if (chosen == nullptr) return {};
-    // The root already ends in "/": no doubled separator there.
-    const QString separator = folder_.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    return folder_ + separator + chosen->text();
+    return ChildPath(folder_, chosen->text());
 }
 
 const QListWidgetItem* FileList::selectedItem() const {
@@ -85,14 +76,8 @@ const QListWidgetItem* FileList::selectedItem() const {
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {
-    // Only the left button chooses; the right one must not move the selection behind
-    // the window's back.
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    pressedOnName_ = itemAt(event->position().toPoint()) != nullptr;
-    QListWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) pressedOnName_ = itemAt(event->position().toPoint()) != nullptr;
+    BrowserList::mousePressEvent(event);
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -111,11 +96,8 @@ void FileList::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FileList::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    QListWidget::mouseReleaseEvent(event);
+    BrowserList::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
     const bool click = pressedOnName_;
     pressedOnName_ = false;
     if (click && selectedItem() != nullptr) emit fileClicked();
@@ -133,11 +115,7 @@ QItemSelectionModel::SelectionFlags FileList::selectionCommand(const QModelIndex
     // A press on empty space chooses nothing, even when released over a name.
     if (event != nullptr && event->type() == QEvent::MouseButtonRelease && !pressedOnName_)
         return QItemSelectionModel::NoUpdate;
-    // One file is always chosen once chosen: Ctrl+click or Ctrl+Space doesn't unchoose it.
-    const auto flags = QListWidget::selectionCommand(index, event);
-    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
-        return QItemSelectionModel::NoUpdate;
-    return flags;
+    return BrowserList::selectionCommand(index, event);
 }
 
 }  // namespace pikoran::ui

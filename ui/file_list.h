@@ -1,13 +1,14 @@
 // FileListBox1: the problem files ("*.txt") of the browser's current folder.
 #pragma once
 
-#include <QListWidget>
 #include <QString>
 #include <QStringList>
 
+#include "browser_list.h"
+
 namespace pikoran::ui {
 
-class FileList : public QListWidget {
+class FileList : public BrowserList {
     Q_OBJECT
 public:
     explicit FileList(QWidget* parent = nullptr);

@@ -24,6 +24,7 @@
 
 #include "directory_list.h"
 #include "file_list.h"
+#include "form_font.h"
 
 namespace pikoran::ui {
 
@@ -33,12 +34,6 @@ constexpr int kDirectoryListWidth = 104;
 constexpr int kFileListWidth = 112;
 constexpr int kSplitterWidth = 7;
 constexpr int kMinListWidth = 30;  // narrower than this, the directory list folds away
-
-QFont BrowserFont() {
-    QFont font(QStringLiteral("IPAPGothic"));
-    font.setPixelSize(12);
-    return font;
-}
 
 // A name as the disk has it and as the player sees it.
 struct Name {
@@ -174,7 +169,7 @@ ProblemBrowser::ProblemBrowser(QWidget* parent) : QWidget(parent) {
     directoryList_ = new DirectoryList(splitter_);
     fileList_ = new FileList(splitter_);
     for (QListWidget* list : {static_cast<QListWidget*>(directoryList_), static_cast<QListWidget*>(fileList_)}) {
-        list->setFont(BrowserFont());
+        list->setFont(FormFont(12));
         list->setMinimumWidth(kMinListWidth);
     }
     splitter_->addWidget(directoryList_);
