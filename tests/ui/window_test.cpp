@@ -625,14 +625,21 @@ void WindowTest::speedListTyping_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("a digit picks and completes") << QList<int>{Qt::Key_2} << "200" << 1 << "00";
+    QTest::addColumn<int>("listed");  // the item marked, and chosen, once the list is opened
+    QTest::newRow("a digit picks and completes") << QList<int>{Qt::Key_2} << "200" << 1 << "00" << 1;
     QTest::newRow("typing on follows the items") << QList<int>{Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0} << "1000" << 9
-                                                 << "";
-    QTest::newRow("typed over the completion") << QList<int>{Qt::Key_9, Qt::Key_0} << "900" << 8 << "0";
+                                                 << "" << 9;
+    QTest::newRow("typed over the completion") << QList<int>{Qt::Key_9, Qt::Key_0} << "900" << 8 << "0" << 8;
+    // Opening the list leaves the box, and text that names an item then chooses it.
     QTest::newRow("backspace chooses none") << QList<int>{Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_Backspace}
-                                            << "100" << -1 << "";
-    QTest::newRow("no such item") << QList<int>{Qt::Key_9, Qt::Key_X} << "9x" << -1 << "";
-    QTest::newRow("letters") << QList<int>{Qt::Key_A} << "a" << -1 << "";
+                                            << "100" << -1 << "" << 0;
+    QTest::newRow("backspace takes the completion away") << QList<int>{Qt::Key_3, Qt::Key_Backspace} << "3" << -1 << ""
+                                                         << -1;
+    QTest::newRow("backspace after no item") << QList<int>{Qt::Key_3, Qt::Key_5, Qt::Key_Backspace} << "3" << -1 << ""
+                                             << -1;
+    QTest::newRow("delete chooses none") << QList<int>{Qt::Key_4, Qt::Key_Delete} << "4" << -1 << "" << -1;
+    QTest::newRow("no such item") << QList<int>{Qt::Key_9, Qt::Key_X} << "9x" << -1 << "" << -1;
+    QTest::newRow("letters") << QList<int>{Qt::Key_A} << "a" << -1 << "" << -1;
 }
 
 void WindowTest::speedListTyping() {
@@ -640,15 +647,34 @@ void WindowTest::speedListTyping() {
     QFETCH(QString, text);
     QFETCH(int, index);
     QFETCH(QString, selected);
+    QFETCH(int, listed);
     open();
-    QLineEdit* edit = form_->ComboBox1->lineEdit();
+    auto* combo = form_->ComboBox1;
+    QLineEdit* edit = combo->lineEdit();
     QTest::mouseClick(edit, Qt::LeftButton);
     edit->selectAll();
-    for (const int key : keys) QTest::keyClick(edit, static_cast<Qt::Key>(key));
+    // Keys go where the window sends them: the box has the focus and hands them
+    // on to its line edit.
+    QCOMPARE(QApplication::focusWidget(), combo);
+    for (const int key : keys) QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
     QCOMPARE(edit->text(), text);
     QCOMPARE(edit->selectedText(), selected);
-    QCOMPARE(form_->ComboBox1->itemIndex(), index);
+    QCOMPARE(combo->itemIndex(), index);
     QCOMPARE(form_->game().speedChoice(), index);
+
+    // The opened list marks the chosen item, and none when none is chosen; the
+    // typed text stays.
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndexList marked = view->selectionModel()->selectedIndexes();
+    QCOMPARE(marked.isEmpty() ? -1 : marked.front().row(), listed);
+    QCOMPARE(view->currentIndex().row(), listed);
+    QCOMPARE(combo->itemIndex(), listed);
+    QCOMPARE(edit->text(), text);
+    combo->hidePopup();
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(combo->itemIndex(), listed);
 }
 
 void WindowTest::speedListPickedFromTheDropDown() {
