@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -77,6 +78,8 @@ private slots:
     void clickOnEmptySpaceEmitsNothing();
     void directoryListShowsRootPathCurrentAndSubfolders();
     void rootFolderIsItsOwnCurrentEntry();
+    void startFolderShowsThePathAboveIt_data();
+    void startFolderShowsThePathAboveIt();
     void singleClickOnlyMovesTheSelection();
     void goingToAnotherFolder_data();
     void goingToAnotherFolder();
@@ -278,6 +281,46 @@ void ProblemBrowserTest::rootFolderIsItsOwnCurrentEntry() {
     QVERIFY(tmpRow > 0);
     QCOMPARE(dirs->entryPath(tmpRow), QString("/tmp"));
     QCOMPARE(dirs->entryLevel(tmpRow), 1);
+}
+
+void ProblemBrowserTest::startFolderShowsThePathAboveIt_data() {
+    QTest::addColumn<QString>("below");  // the start folder, under the temporary folder
+    QTest::newRow("short path") << "";
+    QTest::newRow("path longer than the list") << "/1/2/3/4/5/6/7";
+}
+
+// The window opens the browser on the program's folder before the lists have their
+// size: the folder list must still look as it does when the player goes there later.
+void ProblemBrowserTest::startFolderShowsThePathAboveIt() {
+    QFETCH(QString, below);
+    const QString start = root_ + below;
+    for (const char* sub : {"/sub1", "/sub2", "/sub3"}) MakeDir(start + sub);
+
+    ProblemBrowser opening;
+    opening.setDirectory(start);
+    opening.resize(223, 95);
+    opening.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opening));
+    DirectoryList* dirs = opening.directoryList();
+    const int currentRow = dirs->currentEntryRow();
+    const QRect current = dirs->visualItemRect(dirs->item(currentRow));
+    const QRect view = dirs->viewport()->rect();
+
+    // In view, with the path above it as far as it fits: the current folder is the
+    // last whole row, or "/" is the top row.
+    QVERIFY(view.contains(current));
+    const bool pathFits = dirs->visualItemRect(dirs->item(0)).top() == 0;
+    QCOMPARE(pathFits, (currentRow + 1) * 16 <= view.height());
+    if (!pathFits) QVERIFY(current.bottom() + 16 > view.bottom());
+
+    // Into a subfolder and back by the folder's entry: the list looks the same.
+    const int scrolled = dirs->verticalScrollBar()->value();
+    DoubleClick(dirs, RowCentre(dirs, currentRow + 1));
+    QCOMPARE(opening.directory(), start + "/sub1");
+    DoubleClick(dirs, RowCentre(dirs, dirs->currentEntryRow() - 1));
+    QCOMPARE(opening.directory(), start);
+    QCOMPARE(dirs->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(dirs->visualItemRect(dirs->item(currentRow)), current);
 }
 
 void ProblemBrowserTest::singleClickOnlyMovesTheSelection() {
