@@ -18,7 +18,10 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 #include "Unit1.h"
 #include "app_icon.h"
@@ -196,6 +199,7 @@ private slots:
     void giveUpShowsTheAnswer();
     void fullGameSetsANewBest();
     void failuresInHandlersShowTheErrorBox();
+    void problemFileNamedInCodePage932();
     void errorBoxText_data();
     void errorBoxText();
     void realBoxesHaveNoTitle();
@@ -845,6 +849,30 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     ClickOn(*form_, form_->Button2);
     QCOMPARE(boxes_->messages, QStringList{QStringLiteral("問題文がないよ")});
     QCOMPARE(boardCaptions(), QStringList{});
+}
+
+// A file from a Windows archive, its name in code page 932: listed by its decoded
+// name, read by its own bytes, and named so in the error box once it has gone.
+void WindowTest::problemFileNamedInCodePage932() {
+    open();
+    const QByteArray native = QFile::encodeName(folder_->path()) + "/\x96\xe2\x91\xe8.txt";  // 問題.txt
+    {
+        std::ofstream file(native.constData(), std::ios::binary);
+        file << "\x82\xd2\x82\xb1\r\n";  // ぴこ
+    }
+    form_->browser->setDirectory(folder_->path());
+    auto* list = form_->browser->fileList();
+    QCOMPARE(list->names(), QStringList{QStringLiteral("問題.txt")});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"\x82\xd2\x82\xb1"});
+    ClickOn(*form_, form_->Button2);
+    QStringList dealt = boardCaptions();
+    dealt.sort();
+    QCOMPARE(dealt, QStringList({"こ", "ぴ"}));
+
+    QCOMPARE(::unlink(native.constData()), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("問題.txt"))});
 }
 
 // ---- boxes, text and icon -------------------------------------------------------------------
