@@ -588,6 +588,15 @@ void WindowTest::hintEventsShowAndHideTips() {
     ask(form_->Panel13, {65, 20});
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("全問正解でボーナス点!"));
+    // In the window's Japanese font, as it is drawn, not a fixed-width one.
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) tip = w;
+    QVERIFY(tip != nullptr);
+    const QFontInfo tipFont(tip->font());
+    QCOMPARE(tipFont.family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(tipFont.pixelSize(), 12);
+    QVERIFY(!tipFont.fixedPitch());
     // Over the speed list the tip goes, although the list lies inside Bevel2.
     ask(form_->ComboBox1->lineEdit(), {5, 5});
     QTRY_VERIFY(!QToolTip::isVisible());
