@@ -83,6 +83,7 @@ void SpeedComboBox::noteKey(const QKeyEvent& event) {
 void SpeedComboBox::keyPressEvent(QKeyEvent* event) {
     noteKey(*event);
     QComboBox::keyPressEvent(event);
+    deleting_ = false;  // a Backspace that deleted nothing must not count for a later edit
 }
 
 bool SpeedComboBox::eventFilter(QObject* watched, QEvent* event) {
