@@ -50,12 +50,12 @@ constexpr int kLoud = 1500;          // of 32767
 class Listener {
 public:
     Listener() {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = kBlock * 2;
         int error = 0;
-        pa_ = pa_simple_new(nullptr, "pikoran-bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "cue latency", &spec,
+        pa_ = pa_simple_new(nullptr, "pikoran-bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "cue latency", &format,
                             nullptr, &attr, &error);
         if (pa_ == nullptr) Fail(std::string("cannot record the sink's monitor: ") + pa_strerror(error));
         thread_ = std::thread([this] { run(); });

@@ -164,10 +164,10 @@ void SoundServer::serveWaiting() {
 
 void SoundServer::upload(const std::string& name, const Samples& samples) {
     if (uploads_.contains(name)) return;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, samples->rate, static_cast<std::uint8_t>(samples->channels)};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, samples->rate, static_cast<std::uint8_t>(samples->channels)};
     pa_channel_map map;
-    libs_->pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    pa_stream* stream = libs_->pa_stream_new(context_, name.c_str(), &spec, &map);
+    libs_->pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_stream* stream = libs_->pa_stream_new(context_, name.c_str(), &format, &map);
     if (stream == nullptr) return;
     auto& u = uploads_[name];
     u = std::make_unique<Upload>(Upload{this, name, samples, 0, stream});

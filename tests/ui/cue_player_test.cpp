@@ -153,12 +153,12 @@ private:
 class Recording {
 public:
     explicit Recording(const Server& server) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.fragsize = kRate / 100 * 2;
         const QByteArray address = server.address().toUtf8();
-        pa_ = pa_simple_new(address.constData(), "cue test", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "recording", &spec,
+        pa_ = pa_simple_new(address.constData(), "cue test", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "recording", &format,
                             nullptr, &attr, nullptr);
         if (pa_ != nullptr) thread_ = std::thread([this] { run(); });
     }
