@@ -106,6 +106,8 @@ void SoundServer::forgetServerState() {
     held_.clear();
     while (!uploads_.empty()) bury(uploads_.begin()->second.get());
     starting_.clear();
+    killing_.clear();
+    killWhenSeen_.clear();
     sounding_ = PA_INVALID_INDEX;
     waiting_.reset();
 }
@@ -143,9 +145,15 @@ void SoundServer::stop() {
 }
 
 void SoundServer::cutOff() {
-    if (sounding_ != PA_INVALID_INDEX && usable())
-        Unref(libs_->pa_context_kill_sink_input(context_, sounding_, nullptr, nullptr));
+    if (sounding_ != PA_INVALID_INDEX && usable()) kill(sounding_);
     sounding_ = PA_INVALID_INDEX;
+}
+
+void SoundServer::kill(std::uint32_t sinkInput) {
+    pa_operation* op = libs_->pa_context_kill_sink_input(context_, sinkInput, OnKilled, this);
+    if (op == nullptr) return;
+    killing_.push_back(sinkInput);
+    Unref(op);
 }
 
 void SoundServer::serveWaiting() {
@@ -155,7 +163,7 @@ void SoundServer::serveWaiting() {
         return;
     }
     if (held_.contains(waiting_->name)) {
-        startPlaying(waiting_->name, waiting_->serial);
+        startPlaying(*waiting_);
         waiting_.reset();
     } else {
         upload(waiting_->name, waiting_->samples);  // plays when the upload is in
@@ -176,15 +184,15 @@ void SoundServer::upload(const std::string& name, const Samples& samples) {
     if (libs_->pa_stream_connect_upload(stream, samples->bytes()) < 0) bury(u.get());
 }
 
-void SoundServer::startPlaying(const std::string& name, std::uint64_t serial) {
+void SoundServer::startPlaying(const Request& request) {
     pa_proplist* props = libs_->pa_proplist_new();
     libs_->pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
-    libs_->pa_proplist_sets(props, PA_PROP_EVENT_ID, name.c_str());
-    pa_operation* op = libs_->pa_context_play_sample_with_proplist(context_, name.c_str(), nullptr, PA_VOLUME_INVALID,
-                                                                   props, OnPlaying, this);
+    libs_->pa_proplist_sets(props, PA_PROP_EVENT_ID, request.name.c_str());
+    pa_operation* op = libs_->pa_context_play_sample_with_proplist(context_, request.name.c_str(), nullptr,
+                                                                   PA_VOLUME_INVALID, props, OnPlaying, this);
     libs_->pa_proplist_free(props);
     if (op == nullptr) return;
-    starting_.emplace_back(serial, name);
+    starting_.push_back(request);
     Unref(op);
 }
 
@@ -253,24 +261,43 @@ void SoundServer::OnSampleInfo(pa_context*, const pa_sample_info* info, int eol,
 
 void SoundServer::OnSubscription(pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* self) {
     auto& s = *static_cast<SoundServer*>(self);
-    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SINK_INPUT &&
-        (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE && index == s.sounding_)
-        s.sounding_ = PA_INVALID_INDEX;
+    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
+    if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) {
+        if (index == s.sounding_) s.sounding_ = PA_INVALID_INDEX;
+        s.killWhenSeen_.erase(index);
+    } else if (s.killWhenSeen_.erase(index) > 0) {
+        s.kill(index);  // it exists now
+    }
 }
 
-void SoundServer::OnPlaying(pa_context* c, std::uint32_t sinkInput, void* self) {
+void SoundServer::OnKilled(pa_context*, int success, void* self) {
+    auto& s = *static_cast<SoundServer*>(self);
+    if (s.killing_.empty()) return;
+    const std::uint32_t sinkInput = s.killing_.front();
+    s.killing_.pop_front();
+    // PipeWire answers a play before its sink input can be killed: try again when
+    // the server shows it (a sink input that has ended is never shown again).
+    if (!success) s.killWhenSeen_.insert(sinkInput);
+}
+
+void SoundServer::OnPlaying(pa_context*, std::uint32_t sinkInput, void* self) {
     auto& s = *static_cast<SoundServer*>(self);
     if (s.starting_.empty()) return;
-    const auto [serial, name] = std::move(s.starting_.front());
+    const Request request = std::move(s.starting_.front());
     s.starting_.pop_front();
     if (sinkInput == PA_INVALID_INDEX) {
-        // Most likely the sample is gone (another program removed it): upload it again next time.
-        s.held_.erase(name);
-    } else if (serial == s.serial_) {
+        // The sample may be gone (another program removed it), or the server failed
+        // to start it: upload it again and try again, for as long as it is still wanted.
+        s.held_.erase(request.name);
+        if (request.serial == s.serial_ && !s.waiting_) {
+            s.waiting_ = request;
+            s.serveWaiting();
+        }
+    } else if (request.serial == s.serial_) {
         s.sounding_ = sinkInput;
     } else {
         // A newer cue was asked for while this one was starting.
-        s.Unref(s.libs_->pa_context_kill_sink_input(c, sinkInput, nullptr, nullptr));
+        s.kill(sinkInput);
     }
 }
 

@@ -72,7 +72,8 @@ private:
     void cutOff();
     void serveWaiting();
     void upload(const std::string& name, const Samples& samples);
-    void startPlaying(const std::string& name, std::uint64_t serial);
+    void startPlaying(const Request& request);
+    void kill(std::uint32_t sinkInput);
     void removeOtherVersions(const std::string& name);
     void bury(Upload* upload);
     void clearGraves();
@@ -82,6 +83,7 @@ private:
     static void OnSampleInfo(pa_context* c, const pa_sample_info* info, int eol, void* self);
     static void OnSubscription(pa_context* c, pa_subscription_event_type_t type, std::uint32_t index, void* self);
     static void OnPlaying(pa_context* c, std::uint32_t sinkInput, void* self);
+    static void OnKilled(pa_context* c, int success, void* self);
     static void OnUploadState(pa_stream* s, void* upload);
     static void OnUploadWrite(pa_stream* s, std::size_t bytes, void* upload);
 
@@ -96,7 +98,9 @@ private:
     std::map<std::string, Samples> toPrepare_;  // waiting for a connection
     std::optional<Request> waiting_;            // the latest cue, waiting for a connection or its upload
     std::uint64_t serial_ = 0;                  // of the latest cue asked for
-    std::deque<std::pair<std::uint64_t, std::string>> starting_;  // plays sent, in order, awaiting their sink input
+    std::deque<Request> starting_;              // plays sent, in order, awaiting their sink input
+    std::deque<std::uint32_t> killing_;         // kills sent, in order, awaiting their answer
+    std::set<std::uint32_t> killWhenSeen_;      // sink inputs to kill once the server shows them
     std::uint32_t sounding_ = PA_INVALID_INDEX;  // sink input of the latest cue
 };
 
