@@ -331,6 +331,8 @@ void ProblemBrowserTest::goingToAnotherFolder() {
     } else {
         DoubleClick(dirs, RowCentre(dirs, row));
     }
+    // The chosen folder is read on a thread of its own and shows when it has been.
+    QTRY_VERIFY(!browser_->enteringFolder());
 
     QCOMPARE(browser_->directory(), expectedFolder);
     QCOMPARE(fileList->folder(), expectedFolder);
@@ -367,6 +369,7 @@ void ProblemBrowserTest::folderThatCantBeEnteredLeavesTheListsAlone() {
 
     QSignalSpy errors(browser_.get(), &ProblemBrowser::errorOccurred);
     DoubleClick(dirs, RowCentre(dirs, RowOf(dirs, "b")));
+    QTRY_VERIFY(!browser_->enteringFolder());
     if (!removed) QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QCOMPARE(errors.size(), 1);

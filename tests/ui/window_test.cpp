@@ -132,6 +132,7 @@ private:
         QVERIFY(!found.isEmpty());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
         QCOMPARE(form_->browser->fileName(), folder_->file(name));
+        QTRY_VERIFY(!form_->loadingProblemFile());  // read on a thread of its own
     }
 
     // "はじめる", then the drop-in ticks until the countdown runs.
@@ -796,6 +797,7 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     QVERIFY(QFile::remove(folder_->file("words.txt")));
     auto* list = form_->browser->fileList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("words.txt"))});
     QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
 
