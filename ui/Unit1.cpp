@@ -424,6 +424,9 @@ void Tvorta::closeEvent(QCloseEvent* event) {
         closeSaveTried_ = true;
         handle([this] { return game_.WindowClosing(); });
     }
+    // Reads still pending are of no more use; one that hangs ends on its own.
+    fileLoad_->cancel();
+    browser->cancelFolderRead();
     QWidget::closeEvent(event);
 }
 

@@ -213,6 +213,8 @@ void ProblemBrowser::enterFolderInBackground(const QString& folder) {
 
 bool ProblemBrowser::enteringFolder() const { return folderRead_->pending(); }
 
+void ProblemBrowser::cancelFolderRead() { folderRead_->cancel(); }
+
 bool ProblemBrowser::enterFolder(const QString& folder) {
     // A folder given here wins over one the player chose that is still being read.
     folderRead_->cancel();

@@ -30,6 +30,8 @@ public:
 
     // A folder the player chose is still being read; the lists show the one before.
     [[nodiscard]] bool enteringFolder() const;
+    // Drops the folder still being read, if any: the lists stay as they are.
+    void cancelFolderRead();
 
     // Full path of the selected file, "" when none is selected (FileListBox1's FileName).
     [[nodiscard]] QString fileName() const;
