@@ -1,6 +1,7 @@
 // Reading a file whole, within a limit.
 #include "file_read.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -29,12 +30,14 @@ FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     FileRead out;
     if (st.st_size > 0) out.bytes.reserve(static_cast<std::size_t>(st.st_size));
     // Through a small buffer that stays in the cache: cheaper than filling the
-    // whole result with zeros first. One byte beyond the limit tells a file that
-    // is too large; nothing further is ever read.
+    // whole result with zeros first. A byte beyond the limit tells a file that is
+    // too large; nothing further is read. The last read asks for a multiple of
+    // eight bytes, as files under /proc made of 64-bit records insist.
     char buffer[1 << 16];
     for (;;) {
         const std::size_t left = maxBytes - out.bytes.size();
-        const ssize_t n = ::read(file.fd, buffer, left < sizeof buffer ? left + 1 : sizeof buffer);
+        const std::size_t ask = left < sizeof buffer ? std::min(sizeof buffer, (left + 8) & ~std::size_t{7}) : sizeof buffer;
+        const ssize_t n = ::read(file.fd, buffer, ask);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {{}, ReadFailure::CannotOpen};
         if (n == 0) break;

@@ -23,7 +23,8 @@ struct FileRead {
 // was listed, is refused without being read. A file that claims more than
 // `maxBytes` (a sparse file) is refused without reading a byte; one that keeps
 // growing while it is read, or claims a size of 0 but has more (files under
-// /proc), is refused after `maxBytes` + 1 bytes, never later.
+// /proc), is refused once it has given more than `maxBytes`, having read at most
+// eight bytes past the limit.
 [[nodiscard]] FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
 }  // namespace pikoran
