@@ -1,7 +1,6 @@
 // Reading files whole and replacing the record file safely.
 #include "file_access.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
