@@ -454,7 +454,7 @@ void Tvorta::FileListBox1Click() {
     if (closing_) return;
     const QString path = browser->fileName();
     pendingFile_ = path;
-    fileLoad_->start<LoadedFile>([encoded = QFile::encodeName(path)] { return LoadProblemFileAt(encoded); },
+    fileLoad_->start<LoadedFile>([native = browser->nativeFileName()] { return LoadProblemFileAt(native); },
                                  [this, path](LoadedFile loaded) {
                                      if (closing_) return;
                                      settledFile_ = browser->fileName();

@@ -52,13 +52,17 @@ private:
 }  // namespace
 
 std::string ReadWholeFile(const QString& path, std::size_t maxBytes) {
-    FileRead read = ReadRegularFile(QFile::encodeName(path).toStdString(), maxBytes);
+    return ReadWholeFile(QFile::encodeName(path), path, maxBytes);
+}
+
+std::string ReadWholeFile(const QByteArray& nativePath, const QString& shownPath, std::size_t maxBytes) {
+    FileRead read = ReadRegularFile(nativePath.toStdString(), maxBytes);
     switch (read.failure) {
         case ReadFailure::None: return std::move(read.bytes);
-        case ReadFailure::TooLarge: throw TooLarge(path, maxBytes);
+        case ReadFailure::TooLarge: throw TooLarge(shownPath, maxBytes);
         case ReadFailure::CannotOpen: break;
     }
-    throw CannotOpen(path);
+    throw CannotOpen(shownPath);
 }
 
 void ReplaceFile(const QString& path, const std::string& bytes) {

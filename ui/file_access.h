@@ -16,11 +16,14 @@ namespace pikoran::ui {
 // Reads a whole file of at most `maxBytes`. Throws PlatformError "ファイル <path>
 // は開けません" when it can't be opened or read (missing, unreadable, a folder, not
 // a regular file), and "ファイル <path> は大きすぎて読めません (…まで)" when it
-// holds more, without reading further than one byte past the limit.
+// holds more, reading at most a few bytes past the limit.
 // Without a limit of its own (the sound cues), a file may hold up to 32 MB: ten
 // seconds of the largest wave format runs to 15 MB.
 inline constexpr std::size_t kMaxOtherFileBytes = std::size_t{32} << 20;
 [[nodiscard]] std::string ReadWholeFile(const QString& path, std::size_t maxBytes = kMaxOtherFileBytes);
+// The same for a file named by its bytes on disk; `shownPath` names it in the message.
+[[nodiscard]] std::string ReadWholeFile(const QByteArray& nativePath, const QString& shownPath,
+                                        std::size_t maxBytes = kMaxOtherFileBytes);
 
 // Replaces a file atomically: the old content stays until the new one is on disk.
 // Throws "ファイル <path> を作成できません" when it can't be created (read-only

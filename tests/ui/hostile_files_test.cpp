@@ -26,7 +26,6 @@
 #include "form_panel.h"
 #include "platform_error.h"
 #include "problem_browser.h"
-#include "speed_combo_box.h"
 
 using pikoran::ui::PlatformError;
 
@@ -105,9 +104,9 @@ struct Game {
     }
 };
 
-// "--child copy FOLDER SPEED": one copy of the game on FOLDER. Says "ready" once
-// started; on "play" plays ten correct answers at the speed choice SPEED and says
-// "score: N" and "best: <best-record box>"; ends on "quit".
+// "--child copy FOLDER CORRECT": one copy of the game on FOLDER. Says "ready" once
+// started; on "play" plays a game of CORRECT correct answers and says "score: N"
+// and "best: <best-record box>"; ends on "quit".
 // "--child save-many FOLDER PARITY": saves the records PARITY, PARITY + 2, ... 1999.
 int Child(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -128,14 +127,14 @@ int Child(int argc, char** argv) {
     QStringList errors;
     Tvorta form(folder);
     form.setDialogs(std::make_unique<RecordingDialogs>(errors));
-    form.ComboBox1->setItemIndex(std::stoi(argv[2]));
+    const int correct = std::stoi(argv[2]);
     std::cout << "ready" << std::endl;
     for (std::string line; std::getline(std::cin, line) && line != "quit";) {
         form.browser->setDirectory(folder);
         form.browser->fileList()->setCurrentRow(0);
         form.FileListBox1Click();
         while (form.loadingProblemFile()) QTest::qWait(5);
-        const int score = PlayGame(form, 10);
+        const int score = PlayGame(form, correct);
         std::cout << "score: " << score << "\nbest: " << form.Label12->caption().toStdString()
                   << "\nerrors: " << errors.size() << std::endl;
     }
@@ -281,15 +280,15 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(WriteFile(dir.filePath("hi.dat"), "0\r\n"));
         QVERIFY(WriteFile(dir.filePath("words.txt"), "ABCD\r\n"));
-        // Speed "100" earns far more than "1000".
+        // Ten correct answers earn more than five.
         QProcess fast, slow;
-        for (auto [copy, speed] : {std::pair{&fast, "0"}, std::pair{&slow, "9"}}) {
+        for (auto [copy, correct] : {std::pair{&fast, "10"}, std::pair{&slow, "5"}}) {
             copy->setProcessEnvironment([] {
                 auto env = QProcessEnvironment::systemEnvironment();
                 env.insert("QT_QPA_PLATFORM", "offscreen");
                 return env;
             }());
-            copy->start(QCoreApplication::applicationFilePath(), {"--child", "copy", dir.path(), speed});
+            copy->start(QCoreApplication::applicationFilePath(), {"--child", "copy", dir.path(), correct});
             QVERIFY(copy->waitForStarted(5000));
             QVERIFY(copy->waitForReadyRead(20000));
             QCOMPARE(copy->readLine().trimmed(), QByteArray("ready"));
