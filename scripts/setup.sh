@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils
   pipewire pipewire-pulse wireplumber dbus libxcb-xtest0-dev linux-perf valgrind strace libxcb-damage0-dev
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin
+  fuse3 libfuse3-dev
 )
 
 missing=()
