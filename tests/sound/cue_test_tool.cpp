@@ -192,7 +192,11 @@ int Check(const std::string& rec, const std::string& eventsFile, const std::vect
         }
         events.push_back({ns, static_cast<double>(arrivals.sampleAt(ns)) / kRate, static_cast<std::size_t>(it - tones.begin())});
     }
-    const std::vector<ToneRun> runs = FindToneRuns(ReadRaw(rec), kRate, tones);
+    // A hole in a cue splits it in two, and fails it; PIKORAN_GAP_BRIDGE_MS may let
+    // holes up to that long pass as one sound.
+    const char* bridge = std::getenv("PIKORAN_GAP_BRIDGE_MS");
+    const std::vector<ToneRun> runs =
+        FindToneRuns(ReadRaw(rec), kRate, tones, 0.1, bridge != nullptr ? std::atof(bridge) / 1000.0 : 0.015);
     std::vector<bool> used(runs.size(), false);
     int faults = 0, heard = 0;
     double worstOnset = -1;
