@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-deb}
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 
 # Debian's flags, as debhelper would pass them: -O2, the stack protector,
 # _FORTIFY_SOURCE, format checks, and RELRO with immediate binding.
@@ -25,4 +26,4 @@ cmake -S . -B "$build" -G Ninja \
 # Only what the package holds; the tests are built by "make test".
 cmake --build "$build" -j "${JOBS:-2}" --target pikoran pikoran-check pikoran_assets pikoran_docs pikoran_icons
 (cd "$build" && cpack -G DEB >/dev/null)
-ls "$PWD/$build"/pikoran_*.deb | tail -n 1
+ls "$build"/pikoran_*.deb | tail -n 1
