@@ -12,6 +12,7 @@ struct Case {
     const char* name;
     QStringList arguments;  // after the program's name
     Request request;
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
 class CommandLineTest : public testing::TestWithParam<Case> {};

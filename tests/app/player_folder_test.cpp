@@ -164,6 +164,7 @@ struct Unsafe {
     // Sets up the case under `root`; gives XDG_DATA_HOME and the path that must
     // not come into being.
     std::function<std::pair<QByteArray, QByteArray>(const QByteArray& root)> arrange;
+    friend void PrintTo(const Unsafe& u, std::ostream* out) { *out << u.name; }
 };
 
 class UnsafeFolderTest : public PlayerFolderTest, public testing::WithParamInterface<Unsafe> {};

@@ -180,6 +180,28 @@ grep -q upgrade "$game/kana.txt" || fail "kana.txt is not the new one"
 [ "$(cat "$game/hi.dat")" = "$best" ] || fail "the record changed across the upgrade"
 quit
 
+# ---- a data home others can write to: refused in a box, status 1, nothing made ----------------
+install -d -m 775 -o "$PLAYER" -g "$PLAYER" "$WORK/mnt/shared"
+rm -f "$WORK/run/pid"
+as_player env XDG_DATA_HOME="$WORK/mnt/shared" sh -c 'echo $$ >"$1" && exec pikoran' sh "$WORK/run/pid" \
+    >"$WORK/refused.log" 2>&1 &
+refused_job=$!
+poll 10 test -s "$WORK/run/pid" || die "the refused game did not start"
+GAME_PID=$(cat "$WORK/run/pid")
+box=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" --name '^ $' 2>/dev/null | head -n1)
+if [ -n "$box" ]; then
+    xdotool windowfocus --sync "$box" key Return
+else
+    fail "no box for a data home others can write to"
+    kill "$GAME_PID"
+fi
+wait "$refused_job"
+status=$?
+GAME_PID=""
+[ "$status" = 1 ] || fail "a refused folder gives exit status $status, not 1"
+grep -q "$WORK/mnt/shared" "$WORK/refused.log" || fail "the refusal does not name the folder: $(cat "$WORK/refused.log")"
+[ -z "$(ls -A "$WORK/mnt/shared")" ] || fail "files made in a folder others can write to"
+
 # ---- remove ---------------------------------------------------------------------------------
 apt-get remove -y -qq -o DPkg::Lock::Timeout=600 pikoran >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log"; fail "apt-get remove"; }
 INSTALLED=""
