@@ -37,6 +37,28 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return {};
 }
 
+bool NamesQtOption(const QStringList& arguments) {
+    // QGuiApplication's and QApplication's own options, X11's among them; Qt takes
+    // each with one dash or two.
+    static const QStringList qtOptions = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("reverse"), QStringLiteral("session"),
+        QStringLiteral("display"), QStringLiteral("geometry"), QStringLiteral("title"), QStringLiteral("name"),
+        QStringLiteral("icon"), QStringLiteral("style"), QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"), QStringLiteral("qmljsdebugger"), QStringLiteral("testability"),
+        QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync"), QStringLiteral("visual"),
+        QStringLiteral("ncols"), QStringLiteral("cmap")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        if (!name.startsWith(u'-')) continue;
+        while (name.startsWith(u'-')) name.remove(0, 1);
+        name = name.section(u'=', 0, 0);
+        if (qtOptions.contains(name)) return true;
+    }
+    return false;
+}
+
 QString HelpText() {
     return QString::fromUtf8(kUsage) + QStringLiteral(
         "ピコランポロリン: a word-jumble puzzle with a Japanese interface. Pick a problem\n"

@@ -16,6 +16,12 @@ struct CommandLine {
 // so it can run before the window system is reached.
 [[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments);
 
+// Whether `arguments` name one of the options that Qt's application object takes
+// out of the command line itself (-platform, -style, -reverse ...): a line refused
+// before the application exists must then be read again once it does. Any other
+// refused line can be answered at once, with no display needed.
+[[nodiscard]] bool NamesQtOption(const QStringList& arguments);
+
 // What --help prints: the usage line, the options, where the game keeps its files.
 [[nodiscard]] QString HelpText();
 

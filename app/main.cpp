@@ -63,16 +63,18 @@ int StartUpFailed(const QString& message) {
 int main(int argc, char* argv[]) {
     // Read before the window system is reached, so --help and --version work on a
     // console with no display.
-    CommandLine line = pikoran::app::ParseCommandLine(RawArguments(argc, argv));
-    if (line.request == CommandLine::Request::ShowHelp || line.request == CommandLine::Request::ShowVersion) {
+    const QStringList raw = RawArguments(argc, argv);
+    CommandLine line = pikoran::app::ParseCommandLine(raw);
+    if (line.request != CommandLine::Request::RunGame &&
+        !(line.request == CommandLine::Request::Refused && pikoran::app::NamesQtOption(raw))) {
         return pikoran::app::Answer(line);
     }
     QApplication app(argc, argv);
     // No application display name: the window system would append it to every
     // window title, and the boxes' titles stay empty.
     if (line.request == CommandLine::Request::Refused) {
-        // Perhaps one of Qt's own options (-platform, -style, -reverse ...), which
-        // the application has now taken out of the arguments.
+        // Qt's own options (-platform, -style, -reverse ...) are out of the
+        // arguments now: read what is left.
         line = pikoran::app::ParseCommandLine(QCoreApplication::arguments());
         if (line.request != CommandLine::Request::RunGame) return pikoran::app::Answer(line);
     }

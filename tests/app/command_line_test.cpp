@@ -38,6 +38,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"a_value_for_help", {"--help=yes"}, Request::Refused}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Qt's own options are read again once Qt has taken them out; anything else is
+// answered before any display is needed.
+TEST(CommandLineTest, TellsQtsOwnOptionsApart) {
+    using pikoran::app::NamesQtOption;
+    EXPECT_TRUE(NamesQtOption({"pikoran", "-platform", "offscreen"}));
+    EXPECT_TRUE(NamesQtOption({"pikoran", "--style=fusion", "--help"}));
+    EXPECT_TRUE(NamesQtOption({"pikoran", "-reverse"}));
+    EXPECT_FALSE(NamesQtOption({"pikoran", "--fullscreen"}));
+    EXPECT_FALSE(NamesQtOption({"pikoran", "-x", "platform"}));
+    EXPECT_FALSE(NamesQtOption({"pikoran"}));
+}
+
 TEST(CommandLineTest, RefusalNamesTheOption) {
     const CommandLine line = pikoran::app::ParseCommandLine({"pikoran", "--fullscreen"});
     EXPECT_TRUE(line.error.contains(QStringLiteral("fullscreen"))) << line.error.toStdString();

@@ -50,20 +50,21 @@ for option in --version -v; do
     has "version$option" out "pikoran 1.0.0"
     empty "version$option" err
 done
-# An unknown option is told apart from Qt's own only once Qt has taken its own out,
-# which needs a platform: the offscreen one, here.
+# An unknown option needs no display either.
 for option in --fullscreen -x; do
-    QT_QPA_PLATFORM=offscreen "$BINARY" "$option" >"$WORK/unknown.out" 2>"$WORK/unknown.err"
-    echo $? >"$WORK/unknown.status"
+    run unknown "$option"
     status_is unknown 2
     empty unknown out
     has unknown err "Usage: pikoran [options]"
     has unknown err "${option##*-}"
 done
-QT_QPA_PLATFORM=minimal "$BINARY" -platform offscreen --version >"$WORK/qt.out" 2>"$WORK/qt.err"
-echo $? >"$WORK/qt.status"
+# Qt's own options are left to Qt, and the rest of the line is read after it.
+run qt -platform offscreen --version
 status_is qt 0
 has qt out "pikoran 1.0.0"
+run qt_unknown -platform offscreen --fullscreen
+status_is qt_unknown 2
+has qt_unknown err "fullscreen"
 
 # ---- on a private X server -----------------------------------------------------------
 for tool in Xvfb xdotool; do
