@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "Unit1.h"
+#include "close_on_signal.h"
 #include "command_line.h"
 #include "dialogs.h"
 #include "platform_error.h"
@@ -81,6 +82,7 @@ int main(int argc, char* argv[]) {
     try {
         Tvorta form(GameFolder());
         form.show();
+        pikoran::ui::CloseOnTerminationSignals(&form);
         QApplication::exec();
     } catch (const PlatformError& error) {
         return StartUpFailed(error.message());

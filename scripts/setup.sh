@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils linux-perf valgrind strace libxcb-damage0-dev
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
+  fuse3 libfuse3-dev
 )
 
 missing=()

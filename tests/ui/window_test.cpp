@@ -135,6 +135,7 @@ private:
         QVERIFY(!found.isEmpty());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
         QCOMPARE(form_->browser->fileName(), folder_->file(name));
+        QTRY_VERIFY(!form_->loadingProblemFile());  // read on a thread of its own
     }
 
     // "はじめる", then the drop-in ticks until the countdown runs.
@@ -835,6 +836,7 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     QVERIFY(QFile::remove(folder_->file("words.txt")));
     auto* list = form_->browser->fileList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("words.txt"))});
     QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
 
@@ -873,6 +875,7 @@ void WindowTest::problemFileNamedInCodePage932() {
     auto* list = form_->browser->fileList();
     QCOMPARE(list->names(), QStringList{QStringLiteral("問題.txt")});
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"\x82\xd2\x82\xb1"});
     ClickOn(*form_, form_->Button2);
     QStringList dealt = boardCaptions();
@@ -881,6 +884,7 @@ void WindowTest::problemFileNamedInCodePage932() {
 
     QCOMPARE(::unlink(native.constData()), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("問題.txt"))});
 }
 
