@@ -718,6 +718,12 @@ void WindowTest::speedListPickedFromTheDropDown() {
     QCOMPARE(form_->game().speedChoice(), -1);
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     QCOMPARE(form_->game().speedChoice(), 0);
+
+    // A choice the program makes reaches the game as well.
+    combo->setItemIndex(2);
+    QCOMPARE(form_->game().speedChoice(), 2);
+    combo->setItemIndex(-1);
+    QCOMPARE(form_->game().speedChoice(), -1);
 }
 
 // ---- playing through the window -------------------------------------------------------------
