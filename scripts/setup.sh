@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils
   pipewire pipewire-pulse wireplumber dbus libxcb-xtest0-dev linux-perf valgrind strace libxcb-damage0-dev
-  desktop-file-utils appstream dpkg-dev file procps librsvg2-bin
+  desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
   fuse3 libfuse3-dev
 )
 
