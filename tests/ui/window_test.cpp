@@ -733,7 +733,10 @@ void WindowTest::dealRendersTheBoard() {
     // ソー～① with two level marks, in code page 932.
     pickProblemFile("\x83\x5c\x81\x5b\x81\x60\x87\x40??\r\n");
     QCOMPARE(form_->game().Memo1().size(), std::size_t{1});
-    ClickOn(*form_, form_->Button2);
+    // The handler itself, so no drop-in tick can run before the start is checked:
+    // the first cue of a run may open the sound libraries inside it, and a click
+    // through the window lets pending timers run once the handler returns.
+    form_->Button2Click();
 
     QStringList dealt = boardCaptions();
     QCOMPARE(dealt.size(), 4);
