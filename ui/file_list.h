@@ -22,7 +22,8 @@ public:
     [[nodiscard]] QString fileName() const;
 
 signals:
-    // The player clicked a name or moved the selection with the keys.
+    // The player clicked a name or moved the selection with the keys, or a screen
+    // reader chose a name.
     void fileClicked();
 
 protected:
@@ -39,6 +40,7 @@ private:
 
     QString folder_;
     bool pressedOnName_ = false;  // a left press began on a name: its release is a click
+    bool inInput_ = false;        // a mouse or key event is being handled: it says itself whether to load
 };
 
 }  // namespace pikoran::ui
