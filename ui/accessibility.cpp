@@ -162,10 +162,8 @@ void NameSpeedBox(SpeedComboBox* box, const QString& name) {
 void MarkAsStatus(QWidget* control) { control->setProperty(kKind, static_cast<int>(Kind::Status)); }
 
 void Announce(QWidget* control, const QString& text) {
-    if (control->accessibleName() == text) return;
+    // setAccessibleName sends the name-change event itself.
     control->setAccessibleName(text);
-    QAccessibleEvent event(control, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace pikoran::ui
