@@ -62,7 +62,7 @@ export XDG_RUNTIME_DIR=$WORK/run
 
 fail() {
     echo "FAIL: $*"
-    for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $(basename "$log"):"; cat "$log"; }; done
+    for log in "$WORK"/app.log "$WORK"/launcher.log; do [ -f "$log" ] && { echo "--- $(basename "$log"):"; cat "$log"; }; done
     exit 1
 }
 poll() {

@@ -124,11 +124,15 @@ def countdown_value():
     return bar.queryValue().currentValue
 
 
-def choose_file(name):
+def choose_file(name, by_item_action=False):
+    """Selects a name through the list's table, or through the item's own action."""
     rows = [i for i in range(files.childCount) if files[i].name == name]
     if not rows:
         fail(f"{name} is not in the file list")
-    files.queryTable().addRowSelection(rows[0])
+    if by_item_action:
+        press(files[rows[0]], "Toggle")
+    else:
+        files.queryTable().addRowSelection(rows[0])
     pump(0.2)
 
 
@@ -192,7 +196,7 @@ wait_for("the answer to be readable", lambda: "XYZ" in all_texts())
 say("given up: the answer is shown")
 
 # ---- the rest of the game, to its final score ------------------------------------------
-choose_file("b_letter.txt")
+choose_file("b_letter.txt", by_item_action=True)
 for question in range(2, 11):
     heard.clear()
     press(start)
