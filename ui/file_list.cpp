@@ -49,13 +49,15 @@ public:
 FileList::FileList(QWidget* parent) : BrowserList(parent, QStringLiteral("FileListBox1")) {
     setItemDelegate(new FileNameDelegate(this));
     // A choice made from outside the mouse and keys (a screen reader selecting or
-    // activating a name) loads the file as a click does.
+    // toggling a name) loads the file as a click does. (Qt refuses to toggle the only
+    // chosen name off, so a choice, once made, stays.)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!inInput_ && selectedItem() != nullptr) emit fileClicked();
     });
 }
 
 void FileList::showFiles(const QString& folder, const QStringList& names) {
+    const QScopedValueRollback refill(inInput_, true);
     pressedOnName_ = false;
     folder_ = folder;
     clear();

@@ -40,7 +40,7 @@ private:
 
     QString folder_;
     bool pressedOnName_ = false;  // a left press began on a name: its release is a click
-    bool inInput_ = false;        // a mouse or key event is being handled: it says itself whether to load
+    bool inInput_ = false;        // a mouse or key event, or a refill, is being handled: it says itself whether to load
 };
 
 }  // namespace pikoran::ui

@@ -871,6 +871,11 @@ void WindowTest::screenReaderTree() {
     QVERIFY(files->selectRow(1));
     QCOMPARE(form_->browser->fileName(), folder_->file("zz.txt"));
     QCOMPARE(form_->game().Memo1().size(), 3u);
+    // Toggled through its own action, the chosen name stays chosen.
+    QAccessibleInterface* chosen = files->cellAt(1, 0);
+    QVERIFY(chosen != nullptr && chosen->actionInterface() != nullptr);
+    chosen->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(form_->browser->fileName(), folder_->file("zz.txt"));
 }
 
 void WindowTest::speedListTyping_data() {
