@@ -1,10 +1,10 @@
 // The form: building the controls as designed, the start-up, the handlers and render().
 #include "Unit1.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 
-#include <QAccessible>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -381,7 +381,7 @@ void Tvorta::buildWindowControls() {
 // Keys for playing without a mouse, and what a screen reader finds: names for the
 // controls that have no text of their own, nothing from those that only hold data.
 void Tvorta::buildAccessibility() {
-    keys_ = new BoardKeys(*this);
+    new BoardKeys(*this);  // the form owns it
     SetHint(Panel1, BoardKeys::KeysHelp());
     SetShowHint(Panel1, true);
     Panel1->setAccessibleName(QStringLiteral("ボード"));
@@ -532,15 +532,18 @@ void Tvorta::render() {
         if (!before || before->top != now.top) panel->move(panel->x(), now.top);
         if (!before || before->visible != now.visible) panel->setVisible(now.visible);
     }
-    // For a screen reader: each panel's place on the board, and which one is picked.
-    int onBoard = 0;
-    for (const pikoran::PanelView& p : view.panels) onBoard += p.visible ? 1 : 0;
+    // For a screen reader: each panel's place on the board ("3 / 8"), and which one is picked.
+    const auto onBoard = [](const pikoran::View& v) {
+        return std::count_if(v.panels.begin(), v.panels.end(), [](const pikoran::PanelView& p) { return p.visible; });
+    };
+    const bool boardChanged = old == nullptr || onBoard(*old) != onBoard(view);
     const pikoran::Fields& fields = game_.fields();
     for (int slot = 0; slot < 10; ++slot) {
         FormPanel* panel = letterPanel(slot);
-        const bool shown = view.panels[static_cast<std::size_t>(slot)].visible;
-        const QString place = shown ? QStringLiteral("%1 / %2").arg(slot + 1).arg(onBoard) : QString();
-        if (panel->accessibleDescription() != place) panel->setAccessibleDescription(place);
+        if (boardChanged) {
+            const bool shown = view.panels[static_cast<std::size_t>(slot)].visible;
+            panel->setAccessibleDescription(shown ? QStringLiteral("%1 / %2").arg(slot + 1).arg(onBoard(view)) : QString());
+        }
         SetPicked(panel, fields.clickCount == 1 && fields.fromPanel == slot + 2);
     }
 
@@ -576,10 +579,7 @@ void Tvorta::render() {
     if (changed(&pikoran::View::Label14)) speak(Panel20, Label5, Label14);
     if (changed(&pikoran::View::Label7)) speak(Panel14, Label2, Label7);
     // The final score is announced as the box comes up at the end of a game.
-    if (changed(&pikoran::View::Panel14Visible) && view.Panel14Visible) {
-        QAccessibleEvent event(Panel14, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (changed(&pikoran::View::Panel14Visible) && view.Panel14Visible) AnnounceAgain(Panel14);
 
     shown_ = view;
 }

@@ -19,7 +19,6 @@ class QTimer;
 
 namespace pikoran::ui {
 class BlockProgressBar;
-class BoardKeys;
 class CuePlayer;
 class Dialogs;
 class DrawnBevel;
@@ -156,7 +155,6 @@ private:
     std::unique_ptr<pikoran::ui::CuePlayer> cues_;
     std::unique_ptr<Effector> effector_;
     std::unique_ptr<pikoran::ui::Mascot> mascot_;
-    pikoran::ui::BoardKeys* keys_ = nullptr;  // child of the form
     std::optional<pikoran::View> shown_;  // what render() last put on the controls
     QScrollArea* scrollArea_ = nullptr;
     QWidget* client_ = nullptr;

@@ -1,5 +1,5 @@
-// Accessible interfaces of our own, chosen by a property that the window sets on
-// its controls, so the controls' classes stay as they are.
+// Accessible interfaces of our own: for the form's panels and the speed list by
+// their class, for the data holders by a mark set as they are made.
 #include "accessibility.h"
 
 #include <QAccessible>
@@ -164,6 +164,11 @@ void MarkAsStatus(QWidget* control) { control->setProperty(kKind, static_cast<in
 void Announce(QWidget* control, const QString& text) {
     // setAccessibleName sends the name-change event itself.
     control->setAccessibleName(text);
+}
+
+void AnnounceAgain(QWidget* control) {
+    QAccessibleEvent event(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace pikoran::ui

@@ -37,5 +37,7 @@ void NameSpeedBox(SpeedComboBox* box, const QString& name);
 // the final score): it reads as a status line, and a new text is announced.
 void MarkAsStatus(QWidget* control);
 void Announce(QWidget* control, const QString& text);
+// Announces the control's name once more (a message box that has just come up).
+void AnnounceAgain(QWidget* control);
 
 }  // namespace pikoran::ui
