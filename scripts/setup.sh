@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils linux-perf valgrind strace libxcb-damage0-dev
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin
-  dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -151,7 +151,7 @@ void BoardKeys::typeLetter(const QString& letter) {
     if (fields.clickCount == 1) {
         const int picked = fields.fromPanel - 2;
         form_.pclick(form_.letterPanel(picked));
-        if (FindLetter({letters.value(picked)}, 0, letter) == 0) return;
+        if (FindLetter(QStringList{letters.value(picked)}, 0, letter) == 0) return;
     }
     const int place = arranged(letters);
     const int from = FindLetter(letters, place, letter);
