@@ -2,6 +2,8 @@
 // the game's own rules (refusals, cues, highlight) apply unchanged.
 #include "board_keys.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -45,8 +47,15 @@ BoardKeys::BoardKeys(Tvorta& form) : QObject(&form), form_(form) {
     }
     const auto key = [&form](Qt::Key k, QWidget* target) {
         auto* shortcut = new QShortcut(QKeySequence(k), &form);
-        QObject::connect(shortcut, &QShortcut::activated, target,
-                         [target] { target->setFocus(Qt::ShortcutFocusReason); });
+        QObject::connect(shortcut, &QShortcut::activated, target, [target] {
+            // F4 in the speed list still opens its list, as it always did.
+            auto* box = qobject_cast<QComboBox*>(target);
+            if (box != nullptr && (box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()))) {
+                box->showPopup();
+                return;
+            }
+            target->setFocus(Qt::ShortcutFocusReason);
+        });
     };
     key(Qt::Key_F2, form.browser->directoryList());
     key(Qt::Key_F3, form.browser->fileList());
@@ -58,7 +67,7 @@ QString BoardKeys::KeysHelp() {
     return QStringLiteral(
         "1〜9, 0: 1〜10番目の文字をクリック\n"
         "文字を打つ: その文字をまだならべていない先頭へ (BackSpace で一つもどす)\n"
-        "F2: フォルダ  F3: 問題ファイル  F4: タイマー\n"
+        "F2: フォルダ  F3: 問題ファイル  F4: タイマー (もう一度で一覧)\n"
         "Esc: 「はじめる」へ  Tab: ボタンをえらぶ  Space, Enter: ボタンをおす");
 }
 

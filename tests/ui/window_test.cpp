@@ -777,6 +777,10 @@ void WindowTest::keysForTheBrowserAndTheSpeedList() {
     QVERIFY(QApplication::focusWidget() == form_->ComboBox1 || form_->ComboBox1->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
     QCOMPARE(form_->ComboBox1->itemIndex(), 0);
+    // F4 there opens its list, as it always did.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QTRY_VERIFY(form_->ComboBox1->view()->isVisible());
+    form_->ComboBox1->hidePopup();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(QApplication::focusWidget(), form_->Button2);
 
