@@ -441,7 +441,7 @@ void Tvorta::setDialogs(std::unique_ptr<Dialogs> dialogs) {
 void Tvorta::FileListBox1Click() {
     handle([this] {
         // A file that can't be read leaves the lines loaded before.
-        game_.LoadProblemLines(pikoran::LoadProblemFile(ReadWholeFile(browser->fileName())));
+        game_.LoadProblemLines(pikoran::LoadProblemFile(ReadWholeFile(browser->nativeFileName(), browser->fileName())));
         return pikoran::Effects{};
     });
 }

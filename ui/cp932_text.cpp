@@ -11,15 +11,28 @@ namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 
+// An iconv descriptor keeps state between calls, so each thread has its own: file
+// names are also read off the window's thread.
+struct Cp932Descriptor {
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    Cp932Descriptor() = default;
+    Cp932Descriptor(const Cp932Descriptor&) = delete;
+    Cp932Descriptor& operator=(const Cp932Descriptor&) = delete;
+    ~Cp932Descriptor() {
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+};
+
 }  // namespace
 
 namespace detail {
 
 // glibc's "CP932" (never "SHIFT_JIS": it refuses ① and maps 0x8160 to the wrong tilde).
 QString FromCp932ViaIconv(std::string_view bytes) {
-    // One descriptor for the whole run, opened on first use: every caption the
-    // window shows passes here. Captions are drawn on the window's thread only.
-    static const iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    // One descriptor per thread for the whole run, opened on first use: every
+    // caption the window shows passes here.
+    static thread_local const Cp932Descriptor descriptor;
+    const iconv_t cd = descriptor.cd;
     if (cd == reinterpret_cast<iconv_t>(-1)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     QString text;

@@ -9,7 +9,7 @@ namespace pikoran::ui {
 
 // Decodes code page 932 (Windows-31J): ソ, ー, ～ (0x8160) and ① come out as
 // themselves. Bytes that are no character of the code page, including a lead
-// byte with nothing behind it, show as U+FFFD; any bytes at all are safe.
+// byte with nothing behind it, show as U+FFFD; any bytes at all are safe, on any thread.
 [[nodiscard]] QString FromCp932(std::string_view bytes);
 
 namespace detail {

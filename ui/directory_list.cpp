@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 
 namespace pikoran::ui {
@@ -126,6 +127,19 @@ void DirectoryList::showFolder(const QString& folder, const QStringList& subfold
     for (const QString& name : subfolders)
         addEntry(name, ChildPath(folder, name), EntryKind::Subfolder, static_cast<int>(parts.size()) + 1);
     selectCurrentEntry();
+    showPathToCurrentEntry();
+}
+
+void DirectoryList::showPathToCurrentEntry() {
+    if (currentEntryRow_ < 0 || currentEntryRow_ >= count()) return;
+    scrollToItem(item(currentEntryRow_), QAbstractItemView::PositionAtBottom);
+}
+
+void DirectoryList::resizeEvent(QResizeEvent* event) {
+    BrowserList::resizeEvent(event);
+    // The window opens on the program's folder before the list has its height;
+    // once it has, the list must look as it does when the player goes there.
+    if (event->size().height() != event->oldSize().height()) showPathToCurrentEntry();
 }
 
 void DirectoryList::selectCurrentEntry() {

@@ -35,9 +35,13 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void addEntry(const QString& text, const QString& path, EntryKind kind, int level);
+    // Scrolls so the current folder's entry is the last row in view and the path
+    // above it shows as far as it fits ("/" at the top when it all fits).
+    void showPathToCurrentEntry();
 
     QString folder_;
     int currentEntryRow_ = -1;

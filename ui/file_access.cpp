@@ -12,9 +12,11 @@
 
 namespace pikoran::ui {
 
-std::string ReadWholeFile(const QString& path) {
-    std::optional<std::string> bytes = ReadRegularFile(QFile::encodeName(path).toStdString());
-    if (!bytes) throw CannotOpen(path);
+std::string ReadWholeFile(const QString& path) { return ReadWholeFile(QFile::encodeName(path), path); }
+
+std::string ReadWholeFile(const QByteArray& nativePath, const QString& shownPath) {
+    std::optional<std::string> bytes = ReadRegularFile(nativePath.toStdString());
+    if (!bytes) throw CannotOpen(shownPath);
     return std::move(*bytes);
 }
 

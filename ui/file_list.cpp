@@ -2,6 +2,7 @@
 // selection by key, tells the window to read the file.
 #include "file_list.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@ namespace pikoran::ui {
 namespace {
 
 constexpr int kItemHeight = 12;
+constexpr int kBytesRole = Qt::UserRole;
 
 // One name per 12-pixel row, drawn without the style's padding so it fits the row.
 class FileNameDelegate : public QStyledItemDelegate {
@@ -56,12 +58,15 @@ FileList::FileList(QWidget* parent) : BrowserList(parent, QStringLiteral("FileLi
     });
 }
 
-void FileList::showFiles(const QString& folder, const QStringList& names) {
+void FileList::showFiles(const QString& folder, const std::vector<DiskName>& names) {
     const QScopedValueRollback refill(inInput_, true);
     pressedOnName_ = false;
     folder_ = folder;
     clear();
-    addItems(names);
+    for (const DiskName& name : names) {
+        auto* entry = new QListWidgetItem(name.text, this);
+        entry->setData(kBytesRole, name.bytes);
+    }
     setCurrentRow(-1);
     scrollToTop();
 }
@@ -76,6 +81,14 @@ QString FileList::fileName() const {
     const QListWidgetItem* chosen = selectedItem();
     if (chosen == nullptr) return {};
     return ChildPath(folder_, chosen->text());
+}
+
+QByteArray FileList::nativeFileName() const {
+    const QListWidgetItem* chosen = selectedItem();
+    if (chosen == nullptr) return {};
+    QByteArray path = QFile::encodeName(folder_);
+    if (!path.endsWith('/')) path += '/';
+    return path + chosen->data(kBytesRole).toByteArray();
 }
 
 const QListWidgetItem* FileList::selectedItem() const {

@@ -1,6 +1,9 @@
 // FileListBox1: the problem files ("*.txt") of the browser's current folder.
 #pragma once
 
+#include <vector>
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -8,18 +11,26 @@
 
 namespace pikoran::ui {
 
+// A name as the disk has it and as the player sees it.
+struct DiskName {
+    QString text;
+    QByteArray bytes;
+};
+
 class FileList : public BrowserList {
     Q_OBJECT
 public:
     explicit FileList(QWidget* parent = nullptr);
 
     // Shows the given names of `folder` in the order given, none selected.
-    void showFiles(const QString& folder, const QStringList& names);
+    void showFiles(const QString& folder, const std::vector<DiskName>& names);
 
     [[nodiscard]] QString folder() const { return folder_; }
     [[nodiscard]] QStringList names() const;
-    // Full path of the selected file, "" when nothing is selected.
+    // Full path of the selected file as the player sees it, "" when nothing is selected.
     [[nodiscard]] QString fileName() const;
+    // The same path as the disk has it: the file is opened by these bytes.
+    [[nodiscard]] QByteArray nativeFileName() const;
 
 signals:
     // The player clicked a name or moved the selection with the keys, or a screen

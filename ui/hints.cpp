@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "drawn_items.h"
+#include "form_font.h"
 #include "form_panel.h"
 
 namespace pikoran::ui {
@@ -67,6 +68,10 @@ void ShowHintAt(QWidget* host, const QPoint& pos, const QPoint& globalPos) {
         QToolTip::hideText();
         return;
     }
+    // The pop-up is a window of its own and takes the desktop's tip font, which may
+    // have no Japanese letters: hints are shown in the window's font.
+    const QFont font = FormFont(12);
+    if (QToolTip::font() != font) QToolTip::setFont(font);
     QToolTip::showText(globalPos, text, host, AreaOf(host, control));
 }
 

@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 
+#include "cp932_text.h"
 #include "directory_list.h"
 #include "file_list.h"
 #include "form_font.h"
@@ -35,27 +36,36 @@ constexpr int kFileListWidth = 112;
 constexpr int kSplitterWidth = 7;
 constexpr int kMinListWidth = 30;  // narrower than this, the directory list folds away
 
-// A name as the disk has it and as the player sees it.
-struct Name {
-    QString text;
-    QByteArray bytes;
-};
-
 // Case-insensitive, so "B.TXT" sits between "a.txt" and "c.txt"; names equal but for
 // case (Linux allows both) are then put in byte order, so the order never depends on
 // the order the disk returned them in.
-bool NameLess(const Name& a, const Name& b) {
+bool NameLess(const DiskName& a, const DiskName& b) {
     const int folded = a.text.compare(b.text, Qt::CaseInsensitive);
     if (folded != 0) return folded < 0;
     return a.bytes < b.bytes;
 }
 
-QStringList SortedTexts(std::vector<Name>& names) {
+std::vector<DiskName> Sorted(std::vector<DiskName> names) {
     std::sort(names.begin(), names.end(), NameLess);
+    return names;
+}
+
+QStringList SortedTexts(std::vector<DiskName> names) {
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(names.size()));
-    for (const Name& name : names) texts << name.text;
+    for (const DiskName& name : Sorted(std::move(names))) texts << name.text;
     return texts;
+}
+
+// The name as the player sees it: UTF-8, as names are written here, or code page
+// 932, as they come out of archives made on Windows desktops. Empty when it is
+// neither.
+QString ShownName(const QByteArray& bytes) {
+    const QString text = QFile::decodeName(bytes);
+    if (QFile::encodeName(text) == bytes) return text;
+    const QString cp932 = FromCp932(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (cp932.contains(QChar::ReplacementCharacter)) return {};
+    return cp932;
 }
 
 // "*.txt" in any letter case.
@@ -65,12 +75,14 @@ bool IsProblemFileName(const QByteArray& name) {
 
 struct FolderContents {
     QStringList subfolders;
-    QStringList problemFiles;
+    std::vector<DiskName> problemFiles;
 };
 
 // Reads a folder's entries without opening any of them: a FIFO or a device would
-// block. Hidden entries (a leading ".") are left out, and so are names that can't be
-// turned into text and back unchanged, since the game could not open them by name.
+// block. Hidden entries (a leading ".") are left out, and so are folder names that
+// can't be turned into text and back unchanged, since the browser goes to a folder
+// by its text; a problem file keeps its bytes, so its name may also be code page
+// 932 text, but one that is neither is left out.
 // Empty when the folder can't be entered or listed.
 std::optional<FolderContents> ReadFolder(const QString& folder) {
     const QByteArray path = QFile::encodeName(folder);
@@ -79,8 +91,8 @@ std::optional<FolderContents> ReadFolder(const QString& folder) {
     if (!dir) return std::nullopt;
     const int dirFd = ::dirfd(dir.get());
 
-    std::vector<Name> subfolders;
-    std::vector<Name> files;
+    std::vector<DiskName> subfolders;
+    std::vector<DiskName> files;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
@@ -95,9 +107,6 @@ std::optional<FolderContents> ReadFolder(const QString& folder) {
         const bool maybeFile = IsProblemFileName(bytes);
         if (type != DT_UNKNOWN && type != DT_LNK && type != DT_DIR && !(type == DT_REG && maybeFile)) continue;
 
-        const QString text = QFile::decodeName(bytes);
-        if (QFile::encodeName(text) != bytes) continue;
-
         bool isDir = type == DT_DIR;
         bool isFile = type == DT_REG;
         if (type == DT_UNKNOWN || type == DT_LNK) {
@@ -108,10 +117,15 @@ std::optional<FolderContents> ReadFolder(const QString& folder) {
             isDir = S_ISDIR(info.st_mode);
             isFile = S_ISREG(info.st_mode);
         }
-        if (isDir) subfolders.push_back({text, bytes});
-        else if (isFile && maybeFile) files.push_back({text, bytes});
+        if (isDir) {
+            const QString text = QFile::decodeName(bytes);
+            if (QFile::encodeName(text) == bytes) subfolders.push_back({text, bytes});
+        } else if (isFile && maybeFile) {
+            const QString text = ShownName(bytes);
+            if (!text.isEmpty()) files.push_back({text, bytes});
+        }
     }
-    return FolderContents{SortedTexts(subfolders), SortedTexts(files)};
+    return FolderContents{SortedTexts(std::move(subfolders)), Sorted(std::move(files))};
 }
 
 // Splitter1's grip: shares the width between the lists, keeps each at least 30 pixels
@@ -214,5 +228,7 @@ bool ProblemBrowser::enterFolder(const QString& folder) {
 QString ProblemBrowser::directory() const { return directoryList_->folder(); }
 
 QString ProblemBrowser::fileName() const { return fileList_->fileName(); }
+
+QByteArray ProblemBrowser::nativeFileName() const { return fileList_->nativeFileName(); }
 
 }  // namespace pikoran::ui

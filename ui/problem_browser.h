@@ -26,6 +26,8 @@ public:
 
     // Full path of the selected file, "" when none is selected (FileListBox1's FileName).
     [[nodiscard]] QString fileName() const;
+    // The same path as the disk has it, to open the file by.
+    [[nodiscard]] QByteArray nativeFileName() const;
 
     [[nodiscard]] DirectoryList* directoryList() const { return directoryList_; }
     [[nodiscard]] FileList* fileList() const { return fileList_; }

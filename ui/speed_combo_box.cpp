@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -34,8 +36,10 @@ void SpeedComboBox::setItemIndex(int index) {
     if (index >= 0 && index < count()) {
         const QSignalBlocker quiet(this);
         setCurrentIndex(index);
+        changeIndex(index);
+    } else {
+        chooseNoItem();
     }
-    changeIndex(index >= 0 && index < count() ? index : -1);
 }
 
 void SpeedComboBox::changeIndex(int index) {
@@ -44,18 +48,53 @@ void SpeedComboBox::changeIndex(int index) {
     emit itemIndexChanged(index);
 }
 
-bool SpeedComboBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        deleting_ = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+void SpeedComboBox::showPopup() {
+    // Opening the list takes the focus from the line edit, and QComboBox then
+    // chooses the item the text names exactly ("100"): mark what is chosen after that.
+    QComboBox::showPopup();
+    QItemSelectionModel* marks = view()->selectionModel();
+    if (itemIndex_ >= 0) {
+        marks->setCurrentIndex(model()->index(itemIndex_, modelColumn()), QItemSelectionModel::ClearAndSelect);
+    } else {
+        // No focus frame on the first row either.
+        marks->clear();
     }
+}
+
+void SpeedComboBox::chooseNoItem() {
+    // QComboBox keeps an item of its own, which the opened list marks; taking it
+    // away also empties the line edit, so the text is put back as it was.
+    if (currentIndex() != -1) {
+        QLineEdit* edit = lineEdit();
+        const QString text = edit->text();
+        const int cursor = edit->cursorPosition();
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(-1);
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+    }
+    changeIndex(-1);
+}
+
+void SpeedComboBox::noteKey(const QKeyEvent& event) {
+    deleting_ = event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete;
+}
+
+void SpeedComboBox::keyPressEvent(QKeyEvent* event) {
+    noteKey(*event);
+    QComboBox::keyPressEvent(event);
+    deleting_ = false;  // a Backspace that deleted nothing must not count for a later edit
+}
+
+bool SpeedComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) noteKey(*static_cast<QKeyEvent*>(event));
     return QComboBox::eventFilter(watched, event);
 }
 
 void SpeedComboBox::textEdited(const QString& text) {
     const bool deleting = std::exchange(deleting_, false);
     if (deleting || text.isEmpty()) {
-        changeIndex(-1);
+        chooseNoItem();
         return;
     }
     for (int i = 0; i < count(); ++i) {
@@ -70,7 +109,7 @@ void SpeedComboBox::textEdited(const QString& text) {
         changeIndex(i);
         return;
     }
-    changeIndex(-1);
+    chooseNoItem();
 }
 
 }  // namespace pikoran::ui

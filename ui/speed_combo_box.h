@@ -18,15 +18,24 @@ public:
     // Chooses an item (its text shows) or, with -1, none (the text stays).
     void setItemIndex(int index);
 
+    // The opened list marks the chosen item, or none.
+    void showPopup() override;
+
 signals:
     void itemIndexChanged(int index);
 
 protected:
+    // Keys reach the box (its line edit hands the focus to it) and the box passes
+    // them on to the line edit; both paths are watched for Backspace and Delete.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void noteKey(const QKeyEvent& event);
     void textEdited(const QString& text);
     void changeIndex(int index);
+    // No item chosen, in the opened list too, while the typed text stays as it is.
+    void chooseNoItem();
 
     int itemIndex_ = -1;
     bool deleting_ = false;  // the edit in progress came from Backspace or Delete

@@ -78,7 +78,9 @@ WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$APP_PID" --na
     fail "the window did not appear"
 # No window manager here: give the window the keyboard as one would.
 xdotool windowfocus --sync "$WID"
-POINTER=$(xdotool getmouselocation)
+# Where the pointer rests (the window under it may change: the board's hint pops up there).
+pointer_at() { xdotool getmouselocation --shell | grep -E '^[XY]='; }
+POINTER=$(pointer_at)
 say "window $WID"
 
 readonly BLUE=0000FF AQUA=00FFFF RED=FF0000 YELLOW=FFFF00
@@ -117,10 +119,9 @@ keep dealt
 # ---- question 1: a wrong arrangement, then the right one ---------------------------
 typed cba
 key Tab Tab Return        # "まいった", then "できたよ!!"
-sleep 0.5
 # Judged wrong: the mascot opens its mouth (ちがうよー), the board is not turned aqua.
-snap
-[ "$(px 452 109)" = FFFFFF ] || fail "the mascot's mouth is not open after a wrong answer"
+mouth_open() { snap && [ "$(px 452 109)" = FFFFFF ]; }
+poll 10 "the mascot's open mouth after a wrong answer" mouth_open
 ! letters_in_row "$AQUA" 3 || fail "cba was judged right"
 typed $'\b\b\b'abc
 snap
@@ -168,7 +169,7 @@ keep game_over
 best=$(head -n1 "$GAME/hi.dat" | tr -d '\r')
 [[ "$best" =~ ^[1-9][0-9]*$ ]] || fail "hi.dat line 0 is not a positive number: '$best'"
 if [ "$best" -lt 199900 ] || [ "$best" -gt 252100 ]; then fail "score $best is outside 199900..252100"; fi
-[ "$(xdotool getmouselocation)" = "$POINTER" ] || fail "the pointer moved"
+[ "$(pointer_at)" = "$POINTER" ] || fail "the pointer moved"
 say "game over: best score $best saved"
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true

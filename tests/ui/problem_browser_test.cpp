@@ -1,16 +1,19 @@
 // The problem-file browser: what the two lists show, clicks, moving between folders,
 // and the splitter between the lists.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "directory_list.h"
+#include "file_access.h"
 #include "file_list.h"
 #include "problem_browser.h"
 
@@ -71,12 +74,15 @@ private slots:
     void layoutOfThePanel();
     void fileListShowsOnlyProblemFilesInOrder();
     void fileOrFolderPathOpensTheFolderWithNothingSelected();
+    void fileNamesInCodePage932();
     void fileNameJoinsFolderAndName_data();
     void fileNameJoinsFolderAndName();
     void clickOrKeyOnANameEmitsFileClicked();
     void clickOnEmptySpaceEmitsNothing();
     void directoryListShowsRootPathCurrentAndSubfolders();
     void rootFolderIsItsOwnCurrentEntry();
+    void startFolderShowsThePathAboveIt_data();
+    void startFolderShowsThePathAboveIt();
     void singleClickOnlyMovesTheSelection();
     void goingToAnotherFolder_data();
     void goingToAnotherFolder();
@@ -154,6 +160,44 @@ void ProblemBrowserTest::fileOrFolderPathOpensTheFolderWithNothingSelected() {
     QCOMPARE(browser_->directoryList()->currentRow(), browser_->directoryList()->currentEntryRow());
 }
 
+// Names from archives made on Windows desktops are code page 932 bytes, not UTF-8.
+void ProblemBrowserTest::fileNamesInCodePage932() {
+    const QByteArray folder = QFile::encodeName(root_);
+    const QByteArray mondai = "\x96\xe2\x91\xe8.txt";  // 問題.txt
+    const auto make = [&](const QByteArray& name, bool isFolder = false) {
+        const QByteArray path = folder + "/" + name;
+        if (isFolder) {
+            QCOMPARE(::mkdir(path.constData(), 0700), 0);
+        } else {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "\x82\xd2\x82\xb1\r\n", 6), 6);  // ぴこ
+            ::close(fd);
+        }
+    };
+    make(mondai);
+    make("\xff.txt");                   // neither UTF-8 nor code page 932
+    make("\x96.txt");                   // a lead byte with no letter behind it
+    make("\x85\x40.txt");               // a two-byte code with no character
+    make("\x96\xe2\x91\xe8", true);     // a folder: the browser goes there by its text
+    Touch(root_ + "/a.txt");
+    Touch(root_ + "/z.txt");
+    Touch(root_ + "/り.txt");           // UTF-8, as before
+
+    browser_->setDirectory(root_);
+    FileList* files = browser_->fileList();
+    QCOMPARE(files->names(), QStringList({"a.txt", "z.txt", "り.txt", "問題.txt"}));
+    QCOMPARE(EntryTexts(browser_->directoryList()).size(), browser_->directoryList()->currentEntryRow() + 1);
+
+    Click(files, RowCentre(files, 3));
+    QCOMPARE(browser_->fileName(), root_ + "/問題.txt");
+    QCOMPARE(browser_->nativeFileName(), folder + "/" + mondai);
+    QCOMPARE(pikoran::ui::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()),
+             std::string("\x82\xd2\x82\xb1\r\n"));
+    Click(files, RowCentre(files, 2));
+    QCOMPARE(browser_->nativeFileName(), QFile::encodeName(root_ + "/り.txt"));
+}
+
 void ProblemBrowserTest::fileNameJoinsFolderAndName_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("row");
@@ -168,7 +212,7 @@ void ProblemBrowserTest::fileNameJoinsFolderAndName() {
     QFETCH(int, row);
     QFETCH(QString, expected);
     FileList list;
-    list.showFiles(folder, {"a.txt", "b.txt"});
+    list.showFiles(folder, {{"a.txt", "a.txt"}, {"b.txt", "b.txt"}});
     if (row >= 0) list.setCurrentRow(row);
     QCOMPARE(list.fileName(), expected);
 }
@@ -278,6 +322,46 @@ void ProblemBrowserTest::rootFolderIsItsOwnCurrentEntry() {
     QVERIFY(tmpRow > 0);
     QCOMPARE(dirs->entryPath(tmpRow), QString("/tmp"));
     QCOMPARE(dirs->entryLevel(tmpRow), 1);
+}
+
+void ProblemBrowserTest::startFolderShowsThePathAboveIt_data() {
+    QTest::addColumn<QString>("below");  // the start folder, under the temporary folder
+    QTest::newRow("short path") << "";
+    QTest::newRow("path longer than the list") << "/1/2/3/4/5/6/7";
+}
+
+// The window opens the browser on the program's folder before the lists have their
+// size: the folder list must still look as it does when the player goes there later.
+void ProblemBrowserTest::startFolderShowsThePathAboveIt() {
+    QFETCH(QString, below);
+    const QString start = root_ + below;
+    for (const char* sub : {"/sub1", "/sub2", "/sub3"}) MakeDir(start + sub);
+
+    ProblemBrowser opening;
+    opening.setDirectory(start);
+    opening.resize(223, 95);
+    opening.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opening));
+    DirectoryList* dirs = opening.directoryList();
+    const int currentRow = dirs->currentEntryRow();
+    const QRect current = dirs->visualItemRect(dirs->item(currentRow));
+    const QRect view = dirs->viewport()->rect();
+
+    // In view, with the path above it as far as it fits: the current folder is the
+    // last whole row, or "/" is the top row.
+    QVERIFY(view.contains(current));
+    const bool pathFits = dirs->visualItemRect(dirs->item(0)).top() == 0;
+    QCOMPARE(pathFits, (currentRow + 1) * 16 <= view.height());
+    if (!pathFits) QVERIFY(current.bottom() + 16 > view.bottom());
+
+    // Into a subfolder and back by the folder's entry: the list looks the same.
+    const int scrolled = dirs->verticalScrollBar()->value();
+    DoubleClick(dirs, RowCentre(dirs, currentRow + 1));
+    QCOMPARE(opening.directory(), start + "/sub1");
+    DoubleClick(dirs, RowCentre(dirs, dirs->currentEntryRow() - 1));
+    QCOMPARE(opening.directory(), start);
+    QCOMPARE(dirs->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(dirs->visualItemRect(dirs->item(currentRow)), current);
 }
 
 void ProblemBrowserTest::singleClickOnlyMovesTheSelection() {

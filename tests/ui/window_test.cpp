@@ -20,7 +20,10 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 #include "Unit1.h"
 #include "app_icon.h"
@@ -206,6 +209,7 @@ private slots:
     void giveUpShowsTheAnswer();
     void fullGameSetsANewBest();
     void failuresInHandlersShowTheErrorBox();
+    void problemFileNamedInCodePage932();
     void errorBoxText_data();
     void errorBoxText();
     void realBoxesHaveNoTitle();
@@ -597,6 +601,15 @@ void WindowTest::hintEventsShowAndHideTips() {
     ask(form_->Panel13, {65, 20});
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("全問正解でボーナス点!"));
+    // In the window's Japanese font, as it is drawn, not a fixed-width one.
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) tip = w;
+    QVERIFY(tip != nullptr);
+    const QFontInfo tipFont(tip->font());
+    QCOMPARE(tipFont.family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(tipFont.pixelSize(), 12);
+    QVERIFY(!tipFont.fixedPitch());
     // Over the speed list the tip goes, although the list lies inside Bevel2.
     ask(form_->ComboBox1->lineEdit(), {5, 5});
     QTRY_VERIFY(!QToolTip::isVisible());
@@ -887,14 +900,21 @@ void WindowTest::speedListTyping_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("a digit picks and completes") << QList<int>{Qt::Key_2} << "200" << 1 << "00";
+    QTest::addColumn<int>("listed");  // the item marked, and chosen, once the list is opened
+    QTest::newRow("a digit picks and completes") << QList<int>{Qt::Key_2} << "200" << 1 << "00" << 1;
     QTest::newRow("typing on follows the items") << QList<int>{Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0} << "1000" << 9
-                                                 << "";
-    QTest::newRow("typed over the completion") << QList<int>{Qt::Key_9, Qt::Key_0} << "900" << 8 << "0";
+                                                 << "" << 9;
+    QTest::newRow("typed over the completion") << QList<int>{Qt::Key_9, Qt::Key_0} << "900" << 8 << "0" << 8;
+    // Opening the list leaves the box, and text that names an item then chooses it.
     QTest::newRow("backspace chooses none") << QList<int>{Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_Backspace}
-                                            << "100" << -1 << "";
-    QTest::newRow("no such item") << QList<int>{Qt::Key_9, Qt::Key_X} << "9x" << -1 << "";
-    QTest::newRow("letters") << QList<int>{Qt::Key_A} << "a" << -1 << "";
+                                            << "100" << -1 << "" << 0;
+    QTest::newRow("backspace takes the completion away") << QList<int>{Qt::Key_3, Qt::Key_Backspace} << "3" << -1 << ""
+                                                         << -1;
+    QTest::newRow("backspace after no item") << QList<int>{Qt::Key_3, Qt::Key_5, Qt::Key_Backspace} << "3" << -1 << ""
+                                             << -1;
+    QTest::newRow("delete chooses none") << QList<int>{Qt::Key_4, Qt::Key_Delete} << "4" << -1 << "" << -1;
+    QTest::newRow("no such item") << QList<int>{Qt::Key_9, Qt::Key_X} << "9x" << -1 << "" << -1;
+    QTest::newRow("letters") << QList<int>{Qt::Key_A} << "a" << -1 << "" << -1;
 }
 
 void WindowTest::speedListTyping() {
@@ -902,15 +922,34 @@ void WindowTest::speedListTyping() {
     QFETCH(QString, text);
     QFETCH(int, index);
     QFETCH(QString, selected);
+    QFETCH(int, listed);
     open();
-    QLineEdit* edit = form_->ComboBox1->lineEdit();
+    auto* combo = form_->ComboBox1;
+    QLineEdit* edit = combo->lineEdit();
     QTest::mouseClick(edit, Qt::LeftButton);
     edit->selectAll();
-    for (const int key : keys) QTest::keyClick(edit, static_cast<Qt::Key>(key));
+    // Keys go where the window sends them: the box has the focus and hands them
+    // on to its line edit.
+    QCOMPARE(QApplication::focusWidget(), combo);
+    for (const int key : keys) QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
     QCOMPARE(edit->text(), text);
     QCOMPARE(edit->selectedText(), selected);
-    QCOMPARE(form_->ComboBox1->itemIndex(), index);
+    QCOMPARE(combo->itemIndex(), index);
     QCOMPARE(form_->game().speedChoice(), index);
+
+    // The opened list marks the chosen item, and none when none is chosen; the
+    // typed text stays.
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndexList marked = view->selectionModel()->selectedIndexes();
+    QCOMPARE(marked.isEmpty() ? -1 : marked.front().row(), listed);
+    QCOMPARE(view->currentIndex().row(), listed);
+    QCOMPARE(combo->itemIndex(), listed);
+    QCOMPARE(edit->text(), text);
+    combo->hidePopup();
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(combo->itemIndex(), listed);
 }
 
 void WindowTest::speedListPickedFromTheDropDown() {
@@ -1081,6 +1120,30 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     ClickOn(*form_, form_->Button2);
     QCOMPARE(boxes_->messages, QStringList{QStringLiteral("問題文がないよ")});
     QCOMPARE(boardCaptions(), QStringList{});
+}
+
+// A file from a Windows archive, its name in code page 932: listed by its decoded
+// name, read by its own bytes, and named so in the error box once it has gone.
+void WindowTest::problemFileNamedInCodePage932() {
+    open();
+    const QByteArray native = QFile::encodeName(folder_->path()) + "/\x96\xe2\x91\xe8.txt";  // 問題.txt
+    {
+        std::ofstream file(native.constData(), std::ios::binary);
+        file << "\x82\xd2\x82\xb1\r\n";  // ぴこ
+    }
+    form_->browser->setDirectory(folder_->path());
+    auto* list = form_->browser->fileList();
+    QCOMPARE(list->names(), QStringList{QStringLiteral("問題.txt")});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"\x82\xd2\x82\xb1"});
+    ClickOn(*form_, form_->Button2);
+    QStringList dealt = boardCaptions();
+    dealt.sort();
+    QCOMPARE(dealt, QStringList({"こ", "ぴ"}));
+
+    QCOMPARE(::unlink(native.constData()), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("問題.txt"))});
 }
 
 // ---- boxes, text and icon -------------------------------------------------------------------
