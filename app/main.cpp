@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "Unit1.h"
+#include "close_on_signal.h"
 #include "dialogs.h"
 #include "platform_error.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     try {
         Tvorta form(QCoreApplication::applicationDirPath());
         form.show();
+        pikoran::ui::CloseOnTerminationSignals(&form);
         QApplication::exec();
     } catch (const pikoran::ui::PlatformError& error) {
         // Start-up failed: the player sees the reason, never the window.

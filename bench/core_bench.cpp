@@ -44,7 +44,7 @@ const ProblemCorpus& Corpus() {
 // The million lines as the game holds them after loading, empty ones included.
 const std::vector<std::string>& CorpusLines() {
     static const std::vector<std::string> lines =
-        ProblemFileLines(ui::ReadWholeFile(QString::fromStdString(Corpus().cp932Path)));
+        ProblemFileLines(ui::ReadWholeFile(QString::fromStdString(Corpus().cp932Path), kMaxProblemFileBytes));
     return lines;
 }
 
@@ -84,7 +84,7 @@ void LoadFile(benchmark::State& state, const std::string& path) {
     std::vector<double> freeing;
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto memo1 = std::make_unique<ProblemLines>(LoadProblemFile(ui::ReadWholeFile(file)));
+        auto memo1 = std::make_unique<ProblemLines>(*LoadProblemFile(ui::ReadWholeFile(file, kMaxProblemFileBytes)));
         const auto loaded = Clock::now();
         lines = memo1->size();
         benchmark::DoNotOptimize(memo1.get());

@@ -323,6 +323,8 @@ void PickProblemFile(Tvorta& form) {
     const auto found = list->findItems(QString::fromLatin1(kProblemFile), Qt::MatchExactly);
     if (found.isEmpty()) Fail("the browser does not list the problem file");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    // Read on a thread of its own.
+    for (int i = 0; i < 500 && form.loadingProblemFile(); ++i) QTest::qWait(10);
     if (form.game().Memo1().empty()) Fail("picking the problem file loaded no lines");
 }
 

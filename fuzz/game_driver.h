@@ -83,7 +83,10 @@ class GameDriver {
 public:
     // Starts the game with a record file; started() tells whether it accepted it.
     GameDriver(std::uint32_t seed, std::string_view recordBytes) : game_(RandomSource(seed)) {
-        record_ = SplitLines(recordBytes);
+        // The file's lines, read past a UTF-8 byte-order mark an editor may have left.
+        std::string_view text = recordBytes;
+        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        record_ = SplitLines(text);
         const auto problem = game_.StartUp(recordBytes);
         started_ = !problem.has_value();
         if (!started_) {
@@ -129,7 +132,7 @@ public:
     // then presses "できたよ!!".
     void Solve() {
         if (game_.fields().inPlay != 1) return;
-        const std::vector<std::string> target = CutLetters(game_.view().Edit2.text);
+        const std::vector<std::string> target = CutLetters(game_.view().Edit2.text.str());
         if (static_cast<int>(target.size()) != game_.fields().boardLength) return;
         if (game_.fields().clickCount == 1) {
             const int from = game_.fields().fromPanel;
@@ -299,14 +302,14 @@ private:
             dealt_.clear();
             if (f.inPlay == 1) {
                 ++tally_.deals;
-                dealt_ = CutLetters(v.Edit2.text);
+                dealt_ = CutLetters(v.Edit2.text.str());
                 std::sort(dealt_.begin(), dealt_.end());
                 if (static_cast<int>(dealt_.size()) != f.boardLength) return Fail("dealt a board of the wrong length");
                 if (f.questionNo != was.questionNo + 1) return Fail("a deal did not count one question");
                 if (v.Edit2.visible) return Fail("the answer shows during a question");
                 const auto memo = g.Memo1().ToVector();
                 if (std::none_of(memo.begin(), memo.end(), [&](const std::string& line) {
-                        return !line.empty() && line.starts_with(v.Edit2.text);
+                        return !line.empty() && line.starts_with(v.Edit2.text.str());
                     }))
                     return Fail("the dealt word is not the start of any loaded line");
             } else {

@@ -69,8 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> twin = Utf8ProblemFileToCp932(bytes);
     Require(file.fromUtf8 == twin.has_value(), "converted, but not said so, or the other way round");
     Require(ProblemFileLines(bytes) == file.lines, "the two ways of reading disagree");
-    Require(LoadProblemFile(std::string(bytes)).ToVector() == file.lines, "the game's buffer of lines disagrees");
+    const std::optional<ProblemLines> loaded = LoadProblemFile(std::string(bytes));
+    Require(loaded.has_value() != file.refused, "refused one way of reading and not the other");
+    Require(!loaded || loaded->ToVector() == file.lines, "the game's buffer of lines disagrees");
+    // UTF-16 (its byte-order mark first): converted whole or refused with no lines.
+    const std::optional<std::string> wide = Utf16ProblemFileToCp932(bytes);
+    Require(HasUtf16Bom(bytes) == (file.encoding == ProblemFileEncoding::Utf16), "UTF-16 told wrongly");
+    Require(!file.refused || (file.encoding == ProblemFileEncoding::Utf16 && !wide && file.lines.empty()),
+            "a refused file that is no broken UTF-16, or one with lines");
+    Require(!(HasUtf16Bom(bytes) && file.fromUtf8), "UTF-16 taken for UTF-8");
     std::string_view text = bytes;
+    if (file.refused) text = {};
+    if (wide) text = *wide;
     if (twin) {
         // Conversion never makes or eats a line break: code page 932 has none inside a letter.
         std::string_view utf8 = bytes;

@@ -1,7 +1,13 @@
 // Carrying out the game's effects.
 #include "effects.h"
 
+#include <ostream>
+
+#include "shared_text.h"
+
 namespace pikoran {
+
+std::ostream& operator<<(std::ostream& os, const SharedText& text) { return os << text.str(); }
 
 void Dispatch(const Effects& effects, Outside& outside) {
     for (const Effect& e : effects) {
@@ -12,7 +18,7 @@ void Dispatch(const Effects& effects, Outside& outside) {
                 else if constexpr (std::is_same_v<T, PlayCue>) outside.playCue(v.cue);
                 else if constexpr (std::is_same_v<T, StartTimer>) outside.startTimer(v.timer, v.intervalMs);
                 else if constexpr (std::is_same_v<T, StopTimer>) outside.stopTimer(v.timer);
-                else outside.saveRecord(v.bytes);
+                else outside.saveRecord(v);
             },
             e);
     }

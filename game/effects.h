@@ -54,8 +54,12 @@ struct StopTimer {
     bool operator==(const StopTimer&) const = default;
 };
 // Replace "hi.dat" with these bytes; a failure is reported and the game goes on.
+// Another copy of the game may have saved a higher record since this one read the
+// file: unless `overwrite` (a reset of the record, which must reach the disk), the
+// file is kept when its line 0 holds a higher number than these bytes' line 0.
 struct SaveRecord {
     std::string bytes;
+    bool overwrite = false;
     bool operator==(const SaveRecord&) const = default;
 };
 
@@ -70,7 +74,7 @@ public:
     virtual void playCue(Cue cue) = 0;
     virtual void startTimer(TimerId timer, int intervalMs) = 0;
     virtual void stopTimer(TimerId timer) = 0;
-    virtual void saveRecord(const std::string& bytes) = 0;
+    virtual void saveRecord(const SaveRecord& save) = 0;
 };
 
 // Carries out the effects in order.

@@ -1,6 +1,7 @@
-// Reading a file whole.
+// Reading a file whole, within a limit.
 #include "file_read.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -19,25 +20,31 @@ struct Fd {
 };
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
+FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     // Opened without waiting and checked on the open file itself.
     const Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (file.fd < 0) return std::nullopt;
+    if (file.fd < 0) return {{}, ReadFailure::CannotOpen};
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::string bytes;
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return {{}, ReadFailure::CannotOpen};
+    if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) return {{}, ReadFailure::TooLarge};
+    FileRead out;
+    if (st.st_size > 0) out.bytes.reserve(static_cast<std::size_t>(st.st_size));
     // Through a small buffer that stays in the cache: cheaper than filling the
-    // whole result with zeros first.
+    // whole result with zeros first. A byte beyond the limit tells a file that is
+    // too large; nothing further is read. The last read asks for a multiple of
+    // eight bytes, as files under /proc made of 64-bit records insist.
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        const std::size_t left = maxBytes - out.bytes.size();
+        const std::size_t ask = left < sizeof buffer ? std::min(sizeof buffer, (left + 8) & ~std::size_t{7}) : sizeof buffer;
+        const ssize_t n = ::read(file.fd, buffer, ask);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
+        if (n < 0) return {{}, ReadFailure::CannotOpen};
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        out.bytes.append(buffer, static_cast<std::size_t>(n));
+        if (out.bytes.size() > maxBytes) return {{}, ReadFailure::TooLarge};
     }
-    return bytes;
+    return out;
 }
 
 }  // namespace pikoran

@@ -24,7 +24,7 @@ Game::Game(RandomSource random) : random_(std::move(random)) {}
 std::optional<RecordProblem> Game::StartUp(std::string_view recordBytes) {
     itemIndex_ = kStartSpeedChoice;
     f_.inPlay = f_.fromPanel = f_.toPanel = f_.clickCount = 0;
-    memo3_ = SplitLines(recordBytes);
+    memo3_ = SplitLines(RecordText(recordBytes));
     const std::string line0 = memo3_.lines.empty() ? std::string{} : memo3_.lines.front();
     view_.Label12 = line0;
     const auto best = ParseInteger(line0);
@@ -140,9 +140,9 @@ Effects Game::Button2Click() {
     const int i = random_.below(m);
     const std::string_view drawn = m > 0 ? memo1_[static_cast<std::size_t>(i)] : std::string_view{};
     SplitLine split = SplitProblemLine(drawn);
-    view_.Edit2.text = split.answers[0];
-    view_.Edit3.text = split.answers[1];
-    view_.Edit4.text = split.answers[2];
+    view_.Edit2.text = std::move(split.answers[0]);
+    view_.Edit3.text = std::move(split.answers[1]);
+    view_.Edit4.text = std::move(split.answers[2]);
     view_.Label14 = split.level;
     f_.letterCount = split.letterCount;
     if (!split.ok()) {
@@ -319,8 +319,23 @@ void Game::SaveRecordLine0(std::int32_t value) {
     if (memo3_.lines.empty()) memo3_.lines.emplace_back();
     memo3_.lines.front() = FormatDecimal(value);
     // A failed save is reported outside and the game goes on; the new value stays
-    // in memory, so the next save tries again.
-    effects_.push_back(SaveRecord{JoinLines(memo3_)});
+    // in memory, and the outside says whether it reached the file. A reset must
+    // reach the file even over a higher record, also when it is tried again.
+    effects_.push_back(SaveRecord{JoinLines(memo3_), resetUnsaved_});
+}
+
+void Game::RecordSaved() noexcept { recordUnsaved_ = resetUnsaved_ = false; }
+
+void Game::RecordSaveFailed() noexcept { recordUnsaved_ = true; }
+
+void Game::RecordHigherOnDisk(std::string_view recordBytes) {
+    TextLines disk = SplitLines(RecordText(recordBytes));
+    const auto best = disk.lines.empty() ? std::nullopt : ParseInteger(disk.lines.front());
+    if (!best) return;
+    memo3_ = std::move(disk);
+    f_.bestScore = *best;
+    view_.Label12 = memo3_.lines.front();
+    recordUnsaved_ = resetUnsaved_ = false;
 }
 
 void Game::CheckGameEnd() {
@@ -328,6 +343,9 @@ void Game::CheckGameEnd() {
     if (f_.score > f_.bestScore) {
         f_.bestScore = f_.score;
         view_.Label12 = FormatDecimal(f_.score);
+        SaveRecordLine0(f_.bestScore);
+    } else if (recordUnsaved_) {
+        // The record that failed to save, whatever this game scored.
         SaveRecordLine0(f_.bestScore);
     }
     view_.Label7 = FormatDecimal(f_.score);
@@ -341,7 +359,13 @@ void Game::CheckGameEnd() {
 Effects Game::Panel15Click() {
     f_.bestScore = 0;
     view_.Label12 = "0";
+    resetUnsaved_ = true;
     SaveRecordLine0(0);
+    return take();
+}
+
+Effects Game::WindowClosing() {
+    if (recordUnsaved_) SaveRecordLine0(f_.bestScore);
     return take();
 }
 

@@ -81,6 +81,21 @@ public:
     [[nodiscard]] Effects Timer2Timer();
     // A click on the best-record box: the record becomes 0 and is saved.
     [[nodiscard]] Effects Panel15Click();
+    // The window is closing: a record that could not be saved is tried once more.
+    // Nothing otherwise: closing saves nothing.
+    [[nodiscard]] Effects WindowClosing();
+
+    // What became of the last SaveRecord, as the window found out.
+    // Saved: the file holds the record.
+    void RecordSaved() noexcept;
+    // Not saved (the error has been shown): the record stays in memory and is
+    // saved again at the next game end, whatever its score, and once more when the
+    // window closes.
+    void RecordSaveFailed() noexcept;
+    // The file already held a higher record (another copy of the game saved it):
+    // it was left alone, and these, its contents, become the game's record.
+    void RecordHigherOnDisk(std::string_view recordBytes);
+    [[nodiscard]] bool recordUnsaved() const noexcept { return recordUnsaved_; }
 
     // The problem file the player picked: its lines (Memo1) and its path
     // (FileListBox1's FileName, "" when nothing is selected).
@@ -130,6 +145,8 @@ private:
     // deals need not walk a million lines again to find none.
     bool memo1MayHoldEmptyLines_ = false;
     TextLines memo3_{{""}, false};
+    bool recordUnsaved_ = false;  // the last save failed
+    bool resetUnsaved_ = false;   // ... and it, or one before it, was a reset
     std::string fileName_;
     int itemIndex_ = kStartSpeedChoice;
     bool boardReset_ = false;  // a deal got past its file check: no longer Idle

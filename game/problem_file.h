@@ -1,6 +1,7 @@
 // Problem files as the game takes them: the file's bytes cut into lines.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,12 @@
 #include "problem_lines.h"
 
 namespace pikoran {
+
+// The largest problem file the game and the checker read: 32 MiB. The largest set
+// we know of, the million-line benchmark file, is 20 MB; anything far beyond is no
+// set of questions, and a file under /proc or a sparse file would otherwise be
+// read for ever. Memory stays near twice the limit plus 16 bytes a line.
+inline constexpr std::size_t kMaxProblemFileBytes = std::size_t{32} << 20;
 
 // The code page 932 bytes a problem file plays as when it was saved as UTF-8, or
 // nothing when its bytes are to be taken as they are.
@@ -22,20 +29,39 @@ namespace pikoran {
 // either way.
 [[nodiscard]] std::optional<std::string> Utf8ProblemFileToCp932(std::string_view bytes);
 
+// How a problem file was written.
+enum class ProblemFileEncoding {
+    Cp932,  // taken byte for byte
+    Utf8,   // converted as above
+    Utf16,  // starts with a UTF-16 byte-order mark (either byte order)
+};
+
+// Whether `bytes` start with a UTF-16 byte-order mark. Neither 0xFF nor 0xFE is a
+// character of code page 932, so no code page 932 file starts that way.
+[[nodiscard]] bool HasUtf16Bom(std::string_view bytes) noexcept;
+
+// A UTF-16 file (with its byte-order mark) as code page 932, or nothing when it is
+// not well-formed UTF-16 or holds a character that code page 932 lacks: taken byte
+// for byte its NULs would be dealt as letters.
+[[nodiscard]] std::optional<std::string> Utf16ProblemFileToCp932(std::string_view bytes);
+
 struct ProblemFile {
     std::vector<std::string> lines;  // code page 932, without their line breaks
     bool fromUtf8 = false;           // the file was UTF-8 and has been converted
+    ProblemFileEncoding encoding = ProblemFileEncoding::Cp932;
+    bool refused = false;            // UTF-16 that can't be converted: no lines
 };
 
-// Reads a loaded problem file: UTF-8 converted as above, then CR LF, CR or LF end a
-// line, and a break at the very end adds no empty line. Never fails on any bytes.
+// Reads a loaded problem file: UTF-8 and UTF-16 converted as above, then CR LF, CR
+// or LF end a line, and a break at the very end adds no empty line. Never fails on
+// any bytes; a UTF-16 file that can't be converted comes back refused.
 [[nodiscard]] ProblemFile ReadProblemFile(std::string_view bytes);
 
 // The lines of a loaded problem file (Memo1), as ReadProblemFile gives them.
 [[nodiscard]] std::vector<std::string> ProblemFileLines(std::string_view bytes);
 
 // The same lines as the game keeps them: in one buffer, taking over the file's
-// bytes when they need no conversion.
-[[nodiscard]] ProblemLines LoadProblemFile(std::string bytes);
+// bytes when they need no conversion. Nothing for a refused UTF-16 file.
+[[nodiscard]] std::optional<ProblemLines> LoadProblemFile(std::string bytes);
 
 }  // namespace pikoran

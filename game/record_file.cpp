@@ -1,6 +1,9 @@
 // The record file's number format.
 #include "record_file.h"
 
+#include "text_lines.h"
+#include "utf8_cp932.h"
+
 namespace pikoran {
 
 namespace {
@@ -46,5 +49,15 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) noexcept {
 }
 
 std::string FormatDecimal(std::int32_t value) { return std::to_string(value); }
+
+std::string_view RecordText(std::string_view bytes) noexcept {
+    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    return bytes;
+}
+
+std::optional<std::int32_t> RecordBest(std::string_view bytes) {
+    const std::string_view text = RecordText(bytes);
+    return ParseInteger(text.substr(0, text.find_first_of("\r\n")));
+}
 
 }  // namespace pikoran

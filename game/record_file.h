@@ -1,6 +1,7 @@
 // The record file "hi.dat": the best score on line 0, other lines kept byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,18 @@
 namespace pikoran {
 
 inline constexpr std::string_view kRecordFileName = "hi.dat";
+
+// The largest record file read: 64 KiB. The game writes a dozen bytes; the lines
+// after the first are kept as they are, but a file far larger is no record (a
+// crash's leftovers, a link to something else) and is refused before it is read.
+inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{64} << 10;
+
+// The record file's text: its bytes without a UTF-8 byte-order mark in front,
+// which an editor may have put there.
+[[nodiscard]] std::string_view RecordText(std::string_view bytes) noexcept;
+
+// Line 0 of the record file's contents as a number, or nothing.
+[[nodiscard]] std::optional<std::int32_t> RecordBest(std::string_view bytes);
 
 // Reads an integer the way the record file has always been read: leading spaces,
 // an optional sign, then decimal digits, or hexadecimal after "$" or "0x";

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "shared_text.h"
+
 namespace pikoran {
 
 enum class Color { Black, White, Lime, Yellow, Blue, Red, Aqua, Cream };
@@ -21,7 +23,7 @@ struct PanelView {
 };
 
 struct EditView {
-    std::string text;  // code page 932 bytes
+    SharedText text;  // code page 932 bytes; an answer can be as long as its line
     bool visible = true;
     bool operator==(const EditView&) const = default;
 };

@@ -29,12 +29,15 @@ constexpr std::string_view kUsage =
     "Shows how Pikoran takes each line of its problem files: whether the line can be\n"
     "dealt or the message the game refuses it with, its level marks, its accepted\n"
     "answers and the letters dealt onto the board. Files may be code page 932 or\n"
-    "UTF-8 (converted as the game converts them). Empty lines are dropped by the\n"
-    "game before it draws a line: they are counted, not shown. Text is printed as\n"
-    "UTF-8; bytes that are no code page 932 text and control characters show as \\xNN.\n"
+    "UTF-8 or UTF-16 with its byte-order mark (converted as the game converts them).\n"
+    "Empty lines are dropped by the game before it draws a line: they are counted,\n"
+    "not shown. Text is printed as UTF-8; bytes that are no code page 932 text and\n"
+    "control characters show as \\xNN, in file names too. Files over 32 MB are\n"
+    "refused, as the game refuses them.\n"
     "\n"
     "  --json    one JSON object per line: file, line, ok, error, level, answers,\n"
-    "            letters, notes; then one per file: file, summary\n"
+    "            letters, notes; then one per file: file, summary; for a file\n"
+    "            that can't be read: file, error\n"
     "  --strict  notes (an answer that no order of the letters can make) count as\n"
     "            failures too\n"
     "  --help    this text\n"
@@ -111,18 +114,77 @@ std::string_view ErrorText(LineRefusal refusal) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string Hex(unsigned char b) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    return {'\\', 'x', kDigits[b >> 4], kDigits[b & 0xF]};
+}
+
+// Length of the well-formed UTF-8 sequence at s[i], 0 when there is none.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+    const auto at = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0x100u; };
+    const auto cont = [](unsigned b, unsigned lo = 0x80, unsigned hi = 0xBF) { return b >= lo && b <= hi; };
+    const unsigned b = at(i);
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF && cont(at(i + 1))) return 2;
+    if (b >= 0xE0 && b <= 0xEF && cont(at(i + 1), b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) &&
+        cont(at(i + 2)))
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4 && cont(at(i + 1), b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) &&
+        cont(at(i + 2)) && cont(at(i + 3)))
+        return 4;
+    return 0;
+}
+
+// A file name as it may be printed: bytes that are no UTF-8 come out as \xNN, and so
+// (unless JSON escapes them itself) do control characters and the marks that turn
+// the direction of text, so no name can move the cursor, colour the terminal or
+// start a report line of its own.
+std::string ShownName(std::string_view name, bool forJson) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t n = Utf8Length(name, i);
+        const auto b = static_cast<unsigned char>(name[i]);
+        bool escape = n == 0;
+        if (n == 1) escape = !forJson && (b < 0x20 || b == 0x7F);
+        // C1 controls (U+0080 to U+009F), and U+200E/F, U+202A to U+202E, U+2066 to U+2069.
+        if (n == 2) escape = !forJson && b == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
+        if (n == 3 && !forJson && b == 0xE2) {
+            const auto b1 = static_cast<unsigned char>(name[i + 1]);
+            const auto b2 = static_cast<unsigned char>(name[i + 2]);
+            escape = (b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) ||
+                     (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9);
+        }
+        const std::size_t len = n == 0 ? 1 : n;
+        if (escape) {
+            for (std::size_t k = 0; k < len; ++k) out += Hex(static_cast<unsigned char>(name[i + k]));
+        } else {
+            out.append(name.substr(i, len));
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string TooLargeMessage(const std::string& shown) {
+    return "ファイル " + shown + " は大きすぎて読めません (" + std::to_string(pikoran::kMaxProblemFileBytes >> 20) +
+           " MB まで)";
+}
+
 class Checker {
 public:
     explicit Checker(const Options& options) : options_(options) {}
 
     // Checks one file; false when it could not be read.
     bool Check(const std::string& path, Tally& total) {
-        const std::optional<std::string> bytes = pikoran::ReadRegularFile(path);
-        if (!bytes) {
-            std::cerr << "ファイル " << path << " は開けません\n";
-            return false;
+        const pikoran::FileRead read = pikoran::ReadRegularFile(path, pikoran::kMaxProblemFileBytes);
+        const std::string shown = ShownName(path, false);
+        if (!read.ok()) {
+            return Unreadable(path, read.failure == pikoran::ReadFailure::TooLarge
+                                        ? TooLargeMessage(shown)
+                                        : "ファイル " + shown + " は開けません");
         }
-        const pikoran::ProblemFile file = pikoran::ReadProblemFile(*bytes);
+        const pikoran::ProblemFile file = pikoran::ReadProblemFile(read.bytes);
+        if (file.refused) return Unreadable(path, "ファイル " + shown + " の UTF-16 を変換できません");
         Tally tally;
         tally.lines = static_cast<int>(file.lines.size());
         for (std::size_t i = 0; i < file.lines.size(); ++i) {
@@ -141,7 +203,7 @@ public:
             ++tally.refused;
             Print(path, 0, pikoran::SplitProblemLine(""), {"no line left to deal once the empty lines are dropped"});
         }
-        PrintSummary(path, tally, file.fromUtf8);
+        PrintSummary(path, tally, file.encoding);
         total += tally;
         return true;
     }
@@ -155,6 +217,19 @@ public:
     }
 
 private:
+    // The game's message for a file it can't read, on standard error, and with
+    // --json a record of its own, so a reader of the records misses no file.
+    bool Unreadable(const std::string& path, const std::string& message) {
+        std::cerr << message << "\n";
+        if (options_.json) {
+            nlohmann::ordered_json j;
+            j["file"] = ShownName(path, true);
+            j["error"] = message;
+            std::cout << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        }
+        return false;
+    }
+
     void Print(const std::string& path, int lineNo, const SplitLine& s, const std::vector<std::string>& notes) {
         std::vector<std::string> answers;
         for (const std::string& a : s.answers) answers.push_back(shown_(a));
@@ -166,7 +241,7 @@ private:
 
         if (options_.json) {
             nlohmann::ordered_json j;
-            j["file"] = path;
+            j["file"] = ShownName(path, true);
             j["line"] = lineNo;
             j["ok"] = s.ok();
             j["error"] = s.ok() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(std::string(error));
@@ -174,12 +249,12 @@ private:
             j["answers"] = answers;
             j["letters"] = letters;
             j["notes"] = notes;
-            // Everything but the path has been converted; a path may be any bytes.
             std::cout << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
             return;
         }
 
-        std::cout << path << ":";
+        const std::string shown = ShownName(path, false);
+        std::cout << shown << ":";
         if (lineNo > 0) std::cout << lineNo << ":";
         std::cout << " " << (s.ok() ? std::string_view("ok") : error) << "  level " << Quoted(s.level) << "  answers";
         for (const std::string& a : answers) std::cout << " " << Quoted(a);
@@ -187,25 +262,28 @@ private:
         for (const std::string& l : letters) std::cout << " " << Quoted(l);
         std::cout << "\n";
         for (const std::string& note : notes) {
-            std::cout << path << ":";
+            std::cout << shown << ":";
             if (lineNo > 0) std::cout << lineNo << ":";
             std::cout << " note: " << note << "\n";
         }
     }
 
-    void PrintSummary(const std::string& path, const Tally& t, bool fromUtf8) const {
+    void PrintSummary(const std::string& path, const Tally& t, pikoran::ProblemFileEncoding encoding) const {
+        const bool fromUtf8 = encoding == pikoran::ProblemFileEncoding::Utf8;
+        const bool fromUtf16 = encoding == pikoran::ProblemFileEncoding::Utf16;
         if (options_.json) {
             nlohmann::ordered_json j;
-            j["file"] = path;
-            j["summary"] = {{"lines", t.lines},       {"dealable", t.dealable}, {"refused", t.refused},
-                            {"empty", t.empty},       {"notes", t.notes},       {"utf8", fromUtf8}};
+            j["file"] = ShownName(path, true);
+            j["summary"] = {{"lines", t.lines}, {"dealable", t.dealable}, {"refused", t.refused}, {"empty", t.empty},
+                            {"notes", t.notes}, {"utf8", fromUtf8},       {"utf16", fromUtf16}};
             std::cout << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
             return;
         }
-        std::cout << path << ": " << t.lines << " lines: " << t.dealable << " dealable, " << t.refused
+        std::cout << ShownName(path, false) << ": " << t.lines << " lines: " << t.dealable << " dealable, " << t.refused
                   << " refused, " << t.empty << " empty lines dropped by the game";
         if (t.notes > 0) std::cout << ", " << t.notes << " with notes";
         if (fromUtf8) std::cout << " (read as UTF-8)";
+        if (fromUtf16) std::cout << " (read as UTF-16)";
         std::cout << "\n";
     }
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <exception>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include "accessibility.h"
 #include "app_icon.h"
+#include "background_job.h"
 #include "block_progress_bar.h"
 #include "board_keys.h"
 #include "cp932_text.h"
@@ -29,6 +31,7 @@
 #include "drawn_items.h"
 #include "file_access.h"
 #include "file_list.h"
+#include "file_read.h"
 #include "form_button.h"
 #include "form_font.h"
 #include "form_panel.h"
@@ -146,11 +149,20 @@ public:
         if (intervalMs > 0) timer->start();
     }
     void stopTimer(pikoran::TimerId id) override { timerOf(id)->stop(); }
-    void saveRecord(const std::string& bytes) override {
-        // A record that can't be saved is reported; the game goes on with the rest.
+    void saveRecord(const pikoran::SaveRecord& save) override {
+        // A record that can't be saved is reported and kept for the next try; the
+        // game goes on with the rest.
         try {
-            ReplaceFile(RecordFilePath(form_.programDir_), bytes);
+            if (const auto higher = SaveRecordFile(RecordFilePath(form_.programDir_), save)) {
+                // Another copy of the game saved a higher record meanwhile: it stays,
+                // and this window shows it.
+                form_.game_.RecordHigherOnDisk(*higher);
+                form_.render();
+            } else {
+                form_.game_.RecordSaved();
+            }
         } catch (const PlatformError& error) {
+            form_.game_.RecordSaveFailed();
             form_.showError(error.message());
         }
     }
@@ -279,7 +291,9 @@ void Tvorta::buildTopPanel() {
     Panel18 = new FormPanel(Panel17, QStringLiteral("Panel18"), QRect(8, 8, 225, 97));
     browser = new ProblemBrowser(Panel18);
     browser->setGeometry(1, 1, 223, 95);
+    fileLoad_ = new BackgroundJob(this);
     connect(browser, &ProblemBrowser::fileClicked, this, &Tvorta::FileListBox1Click);
+    connect(browser, &ProblemBrowser::folderShown, this, [this] { settledFile_ = browser->fileName(); });
     // Queued: a folder refused while the window is still being built is reported
     // once the window runs.
     connect(browser, &ProblemBrowser::errorOccurred, this, [this](const QString& message) {
@@ -382,8 +396,10 @@ void Tvorta::buildWindowControls() {
 // controls that have no text of their own, nothing from those that only hold data.
 void Tvorta::buildAccessibility() {
     new BoardKeys(*this);  // the form owns it
-    SetHint(Panel1, BoardKeys::KeysHelp());
-    SetShowHint(Panel1, true);
+    // On the board's free area only: a tip that popped up over the letters would
+    // cover them while the mouse plays.
+    SetHint(Bevel1, BoardKeys::KeysHelp());
+    SetShowHint(Bevel1, true);
     Panel1->setAccessibleName(QStringLiteral("ボード"));
     Panel1->setAccessibleDescription(BoardKeys::KeysHelp());
 
@@ -404,10 +420,8 @@ void Tvorta::startUp() {
     browser->setDirectory(QFileInfo(exe).isFile() ? exe : programDir_);
     ComboBox1->setItemIndex(pikoran::kStartSpeedChoice);
 
-    const std::string record = ReadWholeFile(RecordFilePath(programDir_));
-    if (const auto problem = game_.StartUp(record)) {
-        throw PlatformError(QStringLiteral("'%1' は整数ではありません").arg(FromCp932(problem->line0)));
-    }
+    const std::string record = ReadWholeFile(RecordFilePath(programDir_), pikoran::kMaxRecordFileBytes);
+    if (const auto problem = game_.StartUp(record)) throw NotAnInteger(FromCp932(problem->line0));
     render();
 }
 
@@ -436,19 +450,70 @@ void Tvorta::setDialogs(std::unique_ptr<Dialogs> dialogs) {
     dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<ModalDialogs>();
 }
 
+bool Tvorta::loadingProblemFile() const { return fileLoad_->pending(); }
+
+void Tvorta::closeEvent(QCloseEvent* event) {
+    if (!closeSaveTried_ && !closing_) {
+        closeSaveTried_ = true;
+        handle([this] { return game_.WindowClosing(); });
+    }
+    // Reads still pending are of no more use; one that hangs ends on its own.
+    fileLoad_->cancel();
+    browser->cancelFolderRead();
+    QWidget::closeEvent(event);
+}
+
 // ---- handlers -------------------------------------------------------------------------
 
+namespace {
+
+// A problem file as read and cut on the loading thread.
+struct LoadedFile {
+    pikoran::ReadFailure failure = pikoran::ReadFailure::None;
+    std::optional<pikoran::ProblemLines> lines;  // nothing: UTF-16 that can't be converted
+};
+
+LoadedFile LoadProblemFileAt(const QByteArray& path) {
+    pikoran::FileRead read = pikoran::ReadRegularFile(path.toStdString(), pikoran::kMaxProblemFileBytes);
+    if (!read.ok()) return {read.failure, std::nullopt};
+    return {pikoran::ReadFailure::None, pikoran::LoadProblemFile(std::move(read.bytes))};
+}
+
+}  // namespace
+
+// The file is read and cut into lines on a thread of its own, so a file on a mount
+// that stopped answering leaves the window running; a later choice supersedes it.
 void Tvorta::FileListBox1Click() {
-    handle([this] {
-        // A file that can't be read leaves the lines loaded before.
-        game_.LoadProblemLines(pikoran::LoadProblemFile(ReadWholeFile(browser->nativeFileName(), browser->fileName())));
-        return pikoran::Effects{};
-    });
+    if (closing_) return;
+    const QString path = browser->fileName();
+    pendingFile_ = path;
+    fileLoad_->start<LoadedFile>([native = browser->nativeFileName()] { return LoadProblemFileAt(native); },
+                                 [this, path](LoadedFile loaded) {
+                                     if (closing_) return;
+                                     settledFile_ = browser->fileName();
+                                     handle([&] {
+                                         // A file that can't be read leaves the lines loaded before.
+                                         if (loaded.failure == pikoran::ReadFailure::TooLarge)
+                                             throw TooLarge(path, pikoran::kMaxProblemFileBytes);
+                                         if (loaded.failure != pikoran::ReadFailure::None) throw CannotOpen(path);
+                                         if (!loaded.lines) throw CannotConvertUtf16(path);
+                                         game_.LoadProblemLines(std::move(*loaded.lines));
+                                         return pikoran::Effects{};
+                                     });
+                                 });
+}
+
+// FileListBox1's FileName for a deal. While the chosen file is still being read,
+// the one chosen before it, as if the click had not happened yet; once another
+// folder shows, nothing is chosen whatever is still being read.
+QString Tvorta::selectedFileForDeal() const {
+    const QString now = browser->fileName();
+    return fileLoad_->pending() && now == pendingFile_ ? settledFile_ : now;
 }
 
 void Tvorta::Button2Click() {
     handle([this] {
-        game_.SetSelectedFile(browser->fileName().toStdString());
+        game_.SetSelectedFile(selectedFileForDeal().toStdString());
         return game_.Button2Click();
     });
 }
@@ -548,7 +613,7 @@ void Tvorta::render() {
     }
 
     const auto showEdit = [](QLineEdit* edit, const pikoran::EditView& now, const pikoran::EditView* before) {
-        if (!before || before->text != now.text) edit->setText(FromCp932(now.text));
+        if (!before || before->text != now.text) edit->setText(FromCp932(now.text.str()));
         if (!before || before->visible != now.visible) edit->setVisible(now.visible);
     };
     showEdit(Edit2, view.Edit2, old ? &old->Edit2 : nullptr);

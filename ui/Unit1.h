@@ -18,6 +18,7 @@ class QScrollArea;
 class QTimer;
 
 namespace pikoran::ui {
+class BackgroundJob;
 class BlockProgressBar;
 class CuePlayer;
 class Dialogs;
@@ -120,6 +121,9 @@ public:
     [[nodiscard]] QString hintAt(const QPoint& pos) const;
     // Replaces the message and error boxes (tests record them instead).
     void setDialogs(std::unique_ptr<pikoran::ui::Dialogs> dialogs);
+    // A problem file the player chose is still being read (on a thread of its own):
+    // until it arrives the game deals from the lines loaded before.
+    [[nodiscard]] bool loadingProblemFile() const;
 
 public slots:
     // The handlers, named after the control and the event that run them.
@@ -134,6 +138,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A record that failed to save is tried once more; nothing else is saved.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     class Effector;
@@ -148,6 +154,7 @@ private:
     void handle(const std::function<pikoran::Effects()>& step);
     void reportCurrentException();
     void showError(const QString& message);
+    [[nodiscard]] QString selectedFileForDeal() const;
 
     QString programDir_;
     pikoran::Game game_;
@@ -158,8 +165,14 @@ private:
     std::optional<pikoran::View> shown_;  // what render() last put on the controls
     QScrollArea* scrollArea_ = nullptr;
     QWidget* client_ = nullptr;
+    pikoran::ui::BackgroundJob* fileLoad_ = nullptr;
+    // FileListBox1's FileName as the game last saw it settle: while a chosen file
+    // is still being read, a deal goes on as if it had not been chosen yet.
+    QString settledFile_;
+    QString pendingFile_;  // the file being read
     bool centred_ = false;
     bool closing_ = false;
+    bool closeSaveTried_ = false;
 };
 
 // The one form of the program; null before it is built and after it is gone.

@@ -5,19 +5,64 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include "effects.h"
 #include "file_read.h"
 #include "platform_error.h"
+#include "record_file.h"
 
 namespace pikoran::ui {
 
-std::string ReadWholeFile(const QString& path) { return ReadWholeFile(QFile::encodeName(path), path); }
+namespace {
 
-std::string ReadWholeFile(const QByteArray& nativePath, const QString& shownPath) {
-    std::optional<std::string> bytes = ReadRegularFile(nativePath.toStdString());
-    if (!bytes) throw CannotOpen(shownPath);
-    return std::move(*bytes);
+// An exclusive lock on a folder, held while it lives: another copy of the game
+// saving its record in the same folder waits for it. A folder, not a lock file,
+// so the game still writes nothing but the record. Where the folder can't be
+// locked (some network file systems), or another copy holds the lock for longer
+// than a save can take (a copy stopped in the middle), the save goes ahead alone.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        using namespace std::chrono;
+        const auto giveUp = steady_clock::now() + seconds(3);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || steady_clock::now() > giveUp) return;
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // also lets the lock go
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string ReadWholeFile(const QString& path, std::size_t maxBytes) {
+    return ReadWholeFile(QFile::encodeName(path), path, maxBytes);
+}
+
+std::string ReadWholeFile(const QByteArray& nativePath, const QString& shownPath, std::size_t maxBytes) {
+    FileRead read = ReadRegularFile(nativePath.toStdString(), maxBytes);
+    switch (read.failure) {
+        case ReadFailure::None: return std::move(read.bytes);
+        case ReadFailure::TooLarge: throw TooLarge(shownPath, maxBytes);
+        case ReadFailure::CannotOpen: break;
+    }
+    throw CannotOpen(shownPath);
 }
 
 void ReplaceFile(const QString& path, const std::string& bytes) {
@@ -40,6 +85,21 @@ void ReplaceFile(const QString& path, const std::string& bytes) {
         throw WriteFailed();
     }
     if (!file.commit()) throw WriteFailed();
+}
+
+std::optional<std::string> SaveRecordFile(const QString& path, const SaveRecord& save) {
+    // The folder that really holds the record: where a link to it points, if it
+    // points anywhere.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const FolderLock lock(QFileInfo(target.isEmpty() ? path : target).absolutePath());
+    if (!save.overwrite) {
+        FileRead now = ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxRecordFileBytes);
+        const auto onDisk = now.ok() ? RecordBest(now.bytes) : std::nullopt;
+        const auto ours = RecordBest(save.bytes);
+        if (onDisk && ours && *onDisk > *ours) return std::move(now.bytes);
+    }
+    ReplaceFile(path, save.bytes);
+    return std::nullopt;
 }
 
 }  // namespace pikoran::ui

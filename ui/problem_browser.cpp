@@ -22,12 +22,20 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 
+#include "background_job.h"
 #include "cp932_text.h"
 #include "directory_list.h"
 #include "file_list.h"
 #include "form_font.h"
+#include "message_text.h"
 
 namespace pikoran::ui {
+
+// What a folder holds that the browser shows.
+struct FolderContents {
+    QStringList subfolders;
+    std::vector<DiskName> problemFiles;
+};
 
 namespace {
 
@@ -72,11 +80,6 @@ QString ShownName(const QByteArray& bytes) {
 bool IsProblemFileName(const QByteArray& name) {
     return name.size() > 4 && name.right(4).toLower() == ".txt";
 }
-
-struct FolderContents {
-    QStringList subfolders;
-    std::vector<DiskName> problemFiles;
-};
 
 // Reads a folder's entries without opening any of them: a FIFO or a device would
 // block. Hidden entries (a leading ".") are left out, and so are folder names that
@@ -169,7 +172,7 @@ protected:
 };
 
 QString CannotEnterMessage(const QString& folder) {
-    return QStringLiteral("フォルダ %1 に移動できません").arg(folder);
+    return QStringLiteral("フォルダ %1 に移動できません").arg(VisibleText(folder));
 }
 
 }  // namespace
@@ -200,8 +203,11 @@ ProblemBrowser::ProblemBrowser(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     layout->addWidget(splitter_);
 
+    // The player's choice of a folder is read on a thread of its own: a folder on a
+    // mount that stopped answering must not freeze the window.
+    folderRead_ = new BackgroundJob(this);
     connect(directoryList_, &DirectoryList::folderChosen, this,
-            [this](const QString& folder) { enterFolder(folder); });
+            [this](const QString& folder) { enterFolderInBackground(folder); });
     connect(fileList_, &FileList::fileClicked, this, &ProblemBrowser::fileClicked);
 }
 
@@ -213,8 +219,23 @@ void ProblemBrowser::setDirectory(const QString& pathOrFile) {
     enterFolder(folder);
 }
 
+void ProblemBrowser::enterFolderInBackground(const QString& folder) {
+    folderRead_->start<std::optional<FolderContents>>(
+        [folder] { return ReadFolder(folder); },
+        [this, folder](std::optional<FolderContents> contents) { showFolder(folder, contents); });
+}
+
+bool ProblemBrowser::enteringFolder() const { return folderRead_->pending(); }
+
+void ProblemBrowser::cancelFolderRead() { folderRead_->cancel(); }
+
 bool ProblemBrowser::enterFolder(const QString& folder) {
-    const std::optional<FolderContents> contents = ReadFolder(folder);
+    // A folder given here wins over one the player chose that is still being read.
+    folderRead_->cancel();
+    return showFolder(folder, ReadFolder(folder));
+}
+
+bool ProblemBrowser::showFolder(const QString& folder, const std::optional<FolderContents>& contents) {
     if (!contents) {
         directoryList_->selectCurrentEntry();
         emit errorOccurred(CannotEnterMessage(folder));
@@ -222,6 +243,7 @@ bool ProblemBrowser::enterFolder(const QString& folder) {
     }
     directoryList_->showFolder(folder, contents->subfolders);
     fileList_->showFiles(folder, contents->problemFiles);
+    emit folderShown();
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The problem-file browser: a folder list and a file list of "*.txt" side by side.
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QWidget>
 
@@ -9,8 +11,10 @@ class QSplitter;
 
 namespace pikoran::ui {
 
+class BackgroundJob;
 class DirectoryList;
 class FileList;
+struct FolderContents;
 
 // Panel18's contents: DirectoryListBox1, Splitter1 and FileListBox1.
 class ProblemBrowser : public QWidget {
@@ -24,6 +28,11 @@ public:
     void setDirectory(const QString& pathOrFile);
     [[nodiscard]] QString directory() const;
 
+    // A folder the player chose is still being read; the lists show the one before.
+    [[nodiscard]] bool enteringFolder() const;
+    // Drops the folder still being read, if any: the lists stay as they are.
+    void cancelFolderRead();
+
     // Full path of the selected file, "" when none is selected (FileListBox1's FileName).
     [[nodiscard]] QString fileName() const;
     // The same path as the disk has it, to open the file by.
@@ -36,17 +45,24 @@ public:
 signals:
     // FileListBox1's OnClick: a click on a name, or the selection moved with the keys.
     void fileClicked();
+    // Another folder shows in the lists, nothing selected.
+    void folderShown();
     // A folder that can't be entered: the window shows the message in its error box.
     void errorOccurred(const QString& message);
 
 private:
     // Going to a folder (absolute, clean path): both lists are read afresh, nothing
-    // is selected in the file list.
+    // is selected in the file list. At once, on the window's thread (the start-up
+    // folder), or on a thread of its own (the player's choice), the lists staying
+    // as they are until it has been read.
     bool enterFolder(const QString& folder);
+    void enterFolderInBackground(const QString& folder);
+    bool showFolder(const QString& folder, const std::optional<FolderContents>& contents);
 
     DirectoryList* directoryList_ = nullptr;
     FileList* fileList_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    BackgroundJob* folderRead_ = nullptr;
 };
 
 }  // namespace pikoran::ui

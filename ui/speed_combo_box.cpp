@@ -34,8 +34,11 @@ SpeedComboBox::SpeedComboBox(QWidget* parent, const QString& name, const QRect& 
 
 void SpeedComboBox::setItemIndex(int index) {
     if (index >= 0 && index < count()) {
-        const QSignalBlocker quiet(this);
-        setCurrentIndex(index);
+        {
+            const QSignalBlocker quiet(this);
+            setCurrentIndex(index);
+        }
+        // Outside the blocker: the game hears of a choice made by the program too.
         changeIndex(index);
     } else {
         chooseNoItem();

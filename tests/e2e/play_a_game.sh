@@ -238,9 +238,12 @@ say "record reset"
 # ---- still running, then closed -----------------------------------------------------
 app_running || fail "the program has ended by itself"
 xdotool search --all --onlyvisible --pid "$APP_PID" | grep -qx "$WID" || fail "the window has gone"
+# SIGTERM closes the window as the player would: the program ends normally.
 kill "$APP_PID"
 app_ended() { ! app_running; }
 poll 10 "the program to end" app_ended
-wait "$APP_PID" 2>/dev/null || true
+status=0
+wait "$APP_PID" 2>/dev/null || status=$?
 APP_PID=""
+[ "$status" -eq 0 ] || fail "after SIGTERM the program exited with status $status, not 0"
 say "PASS"

@@ -133,7 +133,7 @@ def choose_file(name, by_item_action=False):
         press(files[rows[0]], "Toggle")
     else:
         files.queryTable().addRowSelection(rows[0])
-    pump(0.2)
+    pump(0.5)  # the game reads the file off its window's thread
 
 
 app = find_app()

@@ -19,7 +19,7 @@ std::ostream& operator<<(std::ostream& os, const Effect& e) {
             else if constexpr (std::is_same_v<T, PlayCue>) os << "PlayCue(" << CueFileName(v.cue) << ")";
             else if constexpr (std::is_same_v<T, StartTimer>) os << "StartTimer(" << int(v.timer) + 1 << ", " << v.intervalMs << ")";
             else if constexpr (std::is_same_v<T, StopTimer>) os << "StopTimer(" << int(v.timer) + 1 << ")";
-            else os << "SaveRecord(" << v.bytes << ")";
+            else os << "SaveRecord(" << v.bytes << (v.overwrite ? ", overwrite" : "") << ")";
         },
         e);
     return os;
@@ -611,10 +611,87 @@ TEST(GameEnd, AllTenCorrectAddsTheBonusBeforeTheScoreIsShown) {
 TEST(Reset, WorksAtAnyTimeAndTheQuestionGoesOn) {
     Game g = NewGame({"ab"}, "500\r\nx");
     (void)g.Button2Click();
-    EXPECT_EQ(g.Panel15Click(), (Effects{SaveRecord{"0\r\nx"}}));
+    // A reset reaches the file whatever it holds.
+    EXPECT_EQ(g.Panel15Click(), (Effects{SaveRecord{"0\r\nx", true}}));
     EXPECT_EQ(g.view().Label12, "0");
     EXPECT_EQ(g.fields().bestScore, 0);
     EXPECT_EQ(g.questionState(), QuestionState::Dropping);
+}
+
+// ---- a record that failed to save -----------------------------------------------------
+
+// Plays a game of ten give-ups or, if `correct`, one correct answer (15900 points)
+// and nine give-ups; returns what the last one asked for.
+Effects PlayGame(Game& g, bool correct) {
+    Effects last = correct ? PlayCorrect(g, "ab") : Effects{};
+    for (int q = correct ? 1 : 0; q < 10; ++q) {
+        (void)g.Button2Click();
+        Land(g);
+        last = g.Button3Click();
+    }
+    return last;
+}
+
+// A save that failed (a full disk) is tried again at the next game end whatever that
+// game scored, and once more when the window closes; until then nothing else is.
+TEST(UnsavedRecord, IsSavedAgainAtTheNextGameEndWhateverItsScore) {
+    Game g = NewGame({"ab"}, "12345\r\nkeep\r\n");
+    EXPECT_EQ(g.WindowClosing(), Effects{});  // an ordinary close saves nothing
+    EXPECT_EQ(PlayGame(g, true), (Effects{kStop2, SaveRecord{"15900\r\nkeep\r\n"}, kCueLost}));
+    g.RecordSaveFailed();
+    EXPECT_TRUE(g.recordUnsaved());
+    // A game of 0: no new best, but the record that failed is saved again.
+    EXPECT_EQ(PlayGame(g, false), (Effects{kStop2, SaveRecord{"15900\r\nkeep\r\n"}, kCueLost}));
+    EXPECT_EQ(g.view().Label12, "15900");
+    g.RecordSaved();
+    EXPECT_FALSE(g.recordUnsaved());
+    EXPECT_EQ(PlayGame(g, false), (Effects{kStop2, kCueLost}));
+    EXPECT_EQ(g.WindowClosing(), Effects{});
+}
+
+TEST(UnsavedRecord, IsSavedOnceWhenTheWindowCloses) {
+    Game g = NewGame({"ab"});
+    (void)PlayGame(g, true);
+    g.RecordSaveFailed();
+    EXPECT_EQ(g.WindowClosing(), (Effects{SaveRecord{"15900"}}));
+}
+
+// A reset that failed stays a reset: its retry must reach the file even when the
+// file holds a higher record, and so must a new best that follows it.
+TEST(UnsavedRecord, AFailedResetIsRetriedAsAReset) {
+    Game g = NewGame({"ab"}, "90000");
+    EXPECT_EQ(g.Panel15Click(), (Effects{SaveRecord{"0", true}}));
+    g.RecordSaveFailed();
+    EXPECT_EQ(PlayGame(g, true), (Effects{kStop2, SaveRecord{"15900", true}, kCueLost}));
+    g.RecordSaved();
+    EXPECT_EQ(g.WindowClosing(), Effects{});
+    EXPECT_EQ(g.Panel15Click(), (Effects{SaveRecord{"0", true}}));
+    g.RecordSaveFailed();
+    EXPECT_EQ(g.WindowClosing(), (Effects{SaveRecord{"0", true}}));
+}
+
+// Another copy of the game saved a higher record: this one takes it over as read.
+TEST(UnsavedRecord, AHigherRecordOnDiskBecomesTheGamesRecord) {
+    Game g = NewGame({"ab"}, "0\r\nmine\r\n");
+    (void)PlayGame(g, true);
+    g.RecordSaveFailed();
+    g.RecordHigherOnDisk("\xEF\xBB\xBF 248000\r\ntheirs");
+    EXPECT_FALSE(g.recordUnsaved());
+    EXPECT_EQ(g.fields().bestScore, 248000);
+    EXPECT_EQ(g.view().Label12, " 248000");
+    EXPECT_EQ(g.Memo3().lines, (std::vector<std::string>{" 248000", "theirs"}));
+    g.RecordHigherOnDisk("garbage");  // not a record: ignored
+    EXPECT_EQ(g.fields().bestScore, 248000);
+}
+
+// A record file saved by an editor with a UTF-8 byte-order mark: line 0 is read past it.
+TEST(RecordFile, LineZeroIsReadPastAByteOrderMark) {
+    Game g{RandomSource(1)};
+    EXPECT_FALSE(g.StartUp("\xEF\xBB\xBF" "1234\r\nx").has_value());
+    EXPECT_EQ(g.fields().bestScore, 1234);
+    EXPECT_EQ(g.view().Label12, "1234");
+    EXPECT_EQ(RecordBest("\xEF\xBB\xBF" "77\nx"), 77);
+    EXPECT_EQ(RecordBest("77 \nx"), std::nullopt);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ struct FileCase {
     std::string bytes;
     std::vector<std::string> lines;  // code page 932
     bool fromUtf8 = false;
+    ProblemFileEncoding encoding = fromUtf8 ? ProblemFileEncoding::Utf8 : ProblemFileEncoding::Cp932;
+    bool refused = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const FileCase& c) { return os << c.name; }
@@ -25,8 +27,24 @@ TEST_P(ProblemFileTest, Lines) {
     const ProblemFile file = ReadProblemFile(c.bytes);
     EXPECT_EQ(file.lines, c.lines);
     EXPECT_EQ(file.fromUtf8, c.fromUtf8);
+    EXPECT_EQ(file.encoding, c.encoding);
+    EXPECT_EQ(file.refused, c.refused);
     EXPECT_EQ(ProblemFileLines(c.bytes), c.lines);
+    const std::optional<ProblemLines> loaded = LoadProblemFile(c.bytes);
+    EXPECT_EQ(loaded.has_value(), !c.refused);
+    if (loaded) EXPECT_EQ(loaded->ToVector(), c.lines);
 }
+
+// UTF-16 text as bytes, little- or big-endian, with its byte-order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian = false) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+constexpr auto kU16 = ProblemFileEncoding::Utf16;
 
 const std::string kBom = "\xEF\xBB\xBF";
 // Code page 932 bytes of the letters below.
@@ -78,7 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"utf8_truncated_at_end_unchanged", "あい\xe3\x81", {"あい\xe3\x81"}},
         FileCase{"utf8_overlong_unchanged", "あ\xc0\xaf\n", {"あ\xc0\xaf"}},
         FileCase{"utf8_surrogate_unchanged", "あ\xed\xa0\x80\n", {"あ\xed\xa0\x80"}},
-        FileCase{"utf8_above_max_unchanged", "あ\xf4\x90\x80\x80\n", {"あ\xf4\x90\x80\x80"}}),
+        FileCase{"utf8_above_max_unchanged", "あ\xf4\x90\x80\x80\n", {"あ\xf4\x90\x80\x80"}},
+
+        // UTF-16 with its byte-order mark is converted like UTF-8, never dealt byte by
+        // byte (its NULs would be letters); what can't be converted is refused.
+        FileCase{"utf16le_kana", Utf16(u"あいう,ういあ??\r\nabc\n"), {kA + kI + kU + "," + kU + kI + kA + "??", "abc"}, false, kU16},
+        FileCase{"utf16be_kanji", Utf16(u"a漢b\r\n～①", true), {"a" + kKan + "b", kTilde + kMaru1}, false, kU16},
+        FileCase{"utf16_ascii_only", Utf16(u"listen,silent"), {"listen,silent"}, false, kU16},
+        FileCase{"utf16_bom_only", Utf16(u""), {}, false, kU16},
+        FileCase{"utf16_emoji_refused", Utf16(u"あ\U0001F600"), {}, false, kU16, true},
+        FileCase{"utf16_odd_byte_refused", Utf16(u"abc") + "x", {}, false, kU16, true},
+        FileCase{"utf16_lone_surrogate_refused", Utf16(u"a") + "\x00\xD8" + "b", {}, false, kU16, true}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 // Every character of the code page, written as UTF-8 in one file, comes back as the

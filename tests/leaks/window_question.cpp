@@ -113,6 +113,8 @@ void Play(const QString& programDir) {
     const auto found = list->findItems(QStringLiteral("words.txt"), Qt::MatchExactly);
     Expect(found.size() == 1, "the browser lists the problem file");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    // Read on a thread of its own.
+    for (int i = 0; i < 500 && form.loadingProblemFile(); ++i) QTest::qWait(10);
     Expect(form.game().Memo1().size() == 1, "the problem file is loaded");
 
     // Question 1: a move that leaves a wrong word, judged; one that makes it right, judged.

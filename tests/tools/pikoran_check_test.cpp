@@ -1,6 +1,9 @@
 // pikoran-check run as a program: verdicts, levels, answers and letters of tricky
 // lines in --json, exit statuses, and the message for a file it can't read.
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -252,6 +255,59 @@ TEST_F(CheckTool, UnreadableFileGivesTheGamesMessageAndExitTwo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "ファイル " + missing + " は開けません\nファイル " + dir_.string() + " は開けません\n");
     EXPECT_NE(run.out.find(good.string() + ":1: ok"), std::string::npos) << "the readable file is still checked";
+}
+
+// File names are printed escaped: an ESC sequence never reaches the terminal and a
+// newline never starts a report line of its own. With --json an unreadable file
+// gets a record of its own.
+TEST_F(CheckTool, FileNamesAreEscapedAndUnreadableFilesGetAJsonRecord) {
+    const fs::path hostile = Write("a\x1b[2J\nb\xff.txt", "abc\n");
+    const std::string shown = (dir_ / "a\\x1b[2J\\x0ab\\xff.txt").string();
+    const ToolRun text = Check({hostile.string()});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out.find('\x1b'), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(shown + ":1: ok"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(shown + ": 1 lines"), std::string::npos) << text.out;
+
+    const std::string missing = (dir_ / "gone\n.txt").string();
+    const ToolRun json_ = Check({"--json", hostile.string(), missing});
+    EXPECT_EQ(json_.status, 2);
+    const std::string missingShown = (dir_ / "gone\\x0a.txt").string();
+    EXPECT_EQ(json_.err, "ファイル " + missingShown + " は開けません\n");
+    std::vector<json> records;
+    std::istringstream in(json_.out);
+    for (std::string line; std::getline(in, line);) records.push_back(json::parse(line));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].at("file"), (dir_ / "a\x1b[2J\nb\\xff.txt").string());  // JSON escapes the rest itself
+    EXPECT_EQ(records[2].at("file"), missing);
+    EXPECT_EQ(records[2].at("error"), "ファイル " + missingShown + " は開けません");
+}
+
+// Files over the game's limit are refused without being read (a sparse gigabyte,
+// a link to /proc/self/pagemap); UTF-16 files are read as the game reads them.
+TEST_F(CheckTool, HugeFilesAreRefusedAndUtf16IsConverted) {
+    const fs::path huge = dir_ / "huge.txt";
+    std::ofstream(huge).close();
+    fs::resize_file(huge, std::uintmax_t{1} << 30);
+    std::vector<std::string> args = {"--json", huge.string()};
+    if (::access("/proc/self/pagemap", R_OK) == 0) {
+        fs::create_symlink("/proc/self/pagemap", dir_ / "x.txt");
+        args.push_back((dir_ / "x.txt").string());
+    }
+    const ToolRun run = Check(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("ファイル " + huge.string() + " は大きすぎて読めません (32 MB まで)"), std::string::npos);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), static_cast<long>(args.size() - 1));
+
+    const std::string wide("\xFF\xFE" "a\0b\0c\0\n\0", 10);
+    const ToolRun utf16 = Check({"--json", Write("wide.txt", wide).string()});
+    EXPECT_EQ(utf16.status, 0);
+    const auto [lines, summaries] = Parse(utf16.out);
+    EXPECT_EQ(lines.at(1).at("letters"), json({"a", "b", "c"}));
+    EXPECT_EQ(summaries.at(0).at("summary").at("utf16"), true);
+    const ToolRun broken = Check({Write("broken.txt", std::string("\xFF\xFE\x00\xD8", 4)).string()});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.err, "ファイル " + (dir_ / "broken.txt").string() + " の UTF-16 を変換できません\n");
 }
 
 TEST_F(CheckTool, HelpAndBadUsage) {

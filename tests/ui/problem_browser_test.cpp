@@ -357,8 +357,10 @@ void ProblemBrowserTest::startFolderShowsThePathAboveIt() {
     // Into a subfolder and back by the folder's entry: the list looks the same.
     const int scrolled = dirs->verticalScrollBar()->value();
     DoubleClick(dirs, RowCentre(dirs, currentRow + 1));
+    QTRY_VERIFY(!opening.enteringFolder());
     QCOMPARE(opening.directory(), start + "/sub1");
     DoubleClick(dirs, RowCentre(dirs, dirs->currentEntryRow() - 1));
+    QTRY_VERIFY(!opening.enteringFolder());
     QCOMPARE(opening.directory(), start);
     QCOMPARE(dirs->verticalScrollBar()->value(), scrolled);
     QCOMPARE(dirs->visualItemRect(dirs->item(currentRow)), current);
@@ -415,6 +417,8 @@ void ProblemBrowserTest::goingToAnotherFolder() {
     } else {
         DoubleClick(dirs, RowCentre(dirs, row));
     }
+    // The chosen folder is read on a thread of its own and shows when it has been.
+    QTRY_VERIFY(!browser_->enteringFolder());
 
     QCOMPARE(browser_->directory(), expectedFolder);
     QCOMPARE(fileList->folder(), expectedFolder);
@@ -451,6 +455,7 @@ void ProblemBrowserTest::folderThatCantBeEnteredLeavesTheListsAlone() {
 
     QSignalSpy errors(browser_.get(), &ProblemBrowser::errorOccurred);
     DoubleClick(dirs, RowCentre(dirs, RowOf(dirs, "b")));
+    QTRY_VERIFY(!browser_->enteringFolder());
     if (!removed) QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QCOMPARE(errors.size(), 1);

@@ -140,6 +140,7 @@ private:
         QVERIFY(!found.isEmpty());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
         QCOMPARE(form_->browser->fileName(), folder_->file(name));
+        QTRY_VERIFY(!form_->loadingProblemFile());  // read on a thread of its own
     }
 
     // "はじめる", then the drop-in ticks until the countdown runs.
@@ -566,10 +567,13 @@ void WindowTest::hints_data() {
     QTest::newRow("top panel") << "Panel17" << QPoint(372, 60) << "";
     QTest::newRow("countdown bar") << "ProgressBar1" << QPoint(100, 8) << "";
     QTest::newRow("browser") << "Panel18" << QPoint(50, 50) << "";
-    // The board lists the keys for playing without a mouse, over all it holds.
-    QTest::newRow("letter panel") << "Panel4" << QPoint(20, 20) << keys;
-    QTest::newRow("board") << "Panel1" << QPoint(4, 100) << keys;
-    QTest::newRow("button on the board") << "Button3" << QPoint(30, 15) << keys;
+    QTest::newRow("letter panel") << "Panel4" << QPoint(20, 20) << "";
+    QTest::newRow("board") << "Panel1" << QPoint(4, 100) << "";
+    // The board's free area lists the keys for playing without a mouse.
+    QTest::newRow("board inside its frame") << "Bevel1" << QPoint(100, 120) << keys;
+    QTest::newRow("credit on the board") << "Label13" << QPoint(10, 5) << keys;
+    QTest::newRow("letter row") << "Panel19" << QPoint(470, 30) << "";
+    QTest::newRow("button on the board") << "Button3" << QPoint(30, 15) << "";
     QTest::newRow("button") << "Button2" << QPoint(30, 15) << "";
     QTest::newRow("window") << "client" << QPoint(4, 4) << "";
 }
@@ -773,9 +777,9 @@ void WindowTest::keysForTheBrowserAndTheSpeedList() {
     QTest::keyClick(files, Qt::Key_Down);
     QTest::keyClick(files, Qt::Key_Down);
     QCOMPARE(form_->browser->fileName(), folder_->file("b.txt"));
-    QCOMPARE(form_->game().Memo1().size(), 2u);
+    QTRY_COMPARE(form_->game().Memo1().size(), 2u);  // read off the window's thread
     QTest::keyClick(files, Qt::Key_Up);
-    QCOMPARE(form_->game().Memo1().size(), 1u);
+    QTRY_COMPARE(form_->game().Memo1().size(), 1u);
     QTest::keyClick(files, Qt::Key_Escape);
     QCOMPARE(QApplication::focusWidget(), form_->Button2);
 
@@ -887,7 +891,7 @@ void WindowTest::screenReaderTree() {
     QVERIFY(files != nullptr);
     QVERIFY(files->selectRow(1));
     QCOMPARE(form_->browser->fileName(), folder_->file("zz.txt"));
-    QCOMPARE(form_->game().Memo1().size(), 3u);
+    QTRY_COMPARE(form_->game().Memo1().size(), 3u);
     // Toggled through its own action, the chosen name stays chosen.
     QAccessibleInterface* chosen = files->cellAt(1, 0);
     QVERIFY(chosen != nullptr && chosen->actionInterface() != nullptr);
@@ -979,6 +983,12 @@ void WindowTest::speedListPickedFromTheDropDown() {
     QCOMPARE(form_->game().speedChoice(), -1);
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     QCOMPARE(form_->game().speedChoice(), 0);
+
+    // A choice the program makes reaches the game as well.
+    combo->setItemIndex(2);
+    QCOMPARE(form_->game().speedChoice(), 2);
+    combo->setItemIndex(-1);
+    QCOMPARE(form_->game().speedChoice(), -1);
 }
 
 // ---- playing through the window -------------------------------------------------------------
@@ -1097,6 +1107,7 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     QVERIFY(QFile::remove(folder_->file("words.txt")));
     auto* list = form_->browser->fileList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("words.txt"))});
     QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
 
@@ -1135,6 +1146,7 @@ void WindowTest::problemFileNamedInCodePage932() {
     auto* list = form_->browser->fileList();
     QCOMPARE(list->names(), QStringList{QStringLiteral("問題.txt")});
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"\x82\xd2\x82\xb1"});
     ClickOn(*form_, form_->Button2);
     QStringList dealt = boardCaptions();
@@ -1143,6 +1155,7 @@ void WindowTest::problemFileNamedInCodePage932() {
 
     QCOMPARE(::unlink(native.constData()), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("問題.txt"))});
 }
 

@@ -1,0 +1,272 @@
+// A problem file or a folder on a mount that stopped answering (a dead network
+// mount, played by a small FUSE server the test starts): the read hangs on a thread
+// of its own while the window paints, deals from the lines it had, takes a later
+// choice instead, closes, and ends on SIGTERM.
+#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "Unit1.h"
+#include "close_on_signal.h"
+#include "dialogs.h"
+#include "directory_list.h"
+#include "drawn_items.h"
+#include "file_list.h"
+#include "form_button.h"
+#include "form_panel.h"
+#include "problem_browser.h"
+
+#ifndef STALLED_MOUNT_SERVER
+#define STALLED_MOUNT_SERVER ""
+#endif
+
+namespace {
+
+// Boxes are counted and printed, never shown: a modal box would wait for a click.
+class PrintingDialogs final : public pikoran::ui::Dialogs {
+public:
+    QStringList errors;
+    void message(QWidget*, const QString&) override {}
+    void error(QWidget*, const QString& message) override {
+        errors << message;
+        std::cout << "error: " << message.toStdString() << std::endl;
+    }
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The FUSE server on a folder of its own. A watchdog kills it after a while, so a
+// window that blocks on its read fails the test instead of hanging it.
+class StalledMount {
+public:
+    StalledMount() { QVERIFY(QDir().mkpath(path())); }
+    ~StalledMount() { stop(); }
+
+    QString path() const { return dir_.filePath("mnt"); }
+
+    bool start() {
+        if (std::strlen(STALLED_MOUNT_SERVER) == 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) return false;
+        server_.start(QStringLiteral(STALLED_MOUNT_SERVER), {path()});
+        if (!server_.waitForStarted(5000)) return false;
+        for (int i = 0; i < 500 && !QFileInfo::exists(path() + "/words.txt"); ++i) {
+            if (server_.state() != QProcess::Running) return false;
+            QThread::msleep(10);
+        }
+        if (!QFileInfo::exists(path() + "/words.txt")) return false;
+        const qint64 pid = server_.processId();
+        watchdog_ = std::thread([this, pid] {
+            std::unique_lock lock(mutex_);
+            if (!stopped_.wait_for(lock, std::chrono::seconds(20), [this] { return stopping_; })) ::kill(pid, SIGKILL);
+        });
+        return true;
+    }
+
+    // Kills the server: the kernel fails every read still waiting on it.
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stopped_.notify_all();
+        if (watchdog_.joinable()) watchdog_.join();
+        if (server_.state() != QProcess::NotRunning) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
+        ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
+        QProcess::execute(QStringLiteral("fusermount3"), {"-u", "-z", "-q", path()});
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess server_;
+    std::thread watchdog_;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+};
+
+// The program's folder with its record.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    ProgramFolder() {
+        WriteFile(dir.filePath("hi.dat"), "0\r\n");
+    }
+    QString path() const { return QDir::cleanPath(dir.path()); }
+};
+
+void ClickName(pikoran::ui::FileList* list, const QString& name) {
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+QStringList SortedBoard(const Tvorta& form) {
+    QStringList letters;
+    for (int slot = 0; slot < form.game().fields().boardLength; ++slot) letters << form.letterPanel(slot)->caption();
+    letters.sort();
+    return letters;
+}
+
+// Deals, lets the letters land and gives up, so the next deal is free.
+void DealAndGiveUp(Tvorta& form) {
+    form.Button2Click();
+    for (int i = 0; i < 20 && form.Timer1->isActive(); ++i) form.Timer1Timer();
+    form.Button3Click();
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// "--child MOUNT PROGRAMDIR": the window reads the stalled file, says "stalled",
+// runs until a signal closes it, says "closed".
+int Child(int argc, char** argv) {
+    if (argc != 2) return 2;
+    QApplication app(argc, argv);
+    Tvorta form(QString::fromLocal8Bit(argv[1]));
+    auto dialogs = std::make_unique<PrintingDialogs>();
+    form.setDialogs(std::move(dialogs));
+    form.show();
+    form.browser->setDirectory(QString::fromLocal8Bit(argv[0]));
+    pikoran::ui::CloseOnTerminationSignals(&form);
+    ClickName(form.browser->fileList(), QStringLiteral("stall.txt"));
+    std::cout << "stalled: " << (form.loadingProblemFile() ? "yes" : "no") << std::endl;
+    QApplication::exec();
+    std::cout << "closed: " << (form.isVisible() ? "no" : "yes") << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+class StalledMountTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowRunsWhileAReadHangs() {
+        StalledMount mount;
+        if (!mount.start()) QSKIP("no FUSE here (needs /dev/fuse and fusermount3)");
+        ProgramFolder folder;
+        Tvorta form(folder.path());
+        auto* dialogs = new PrintingDialogs;
+        form.setDialogs(std::unique_ptr<pikoran::ui::Dialogs>(dialogs));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* files = form.browser->fileList();
+
+        // The mount's own folder answers, and so does its "words.txt"; "stall.txt" never does.
+        form.browser->setDirectory(mount.path());
+        QCOMPARE(files->names(), QStringList({"stall.txt", "words.txt"}));
+        ClickName(files, QStringLiteral("words.txt"));
+        QTRY_VERIFY(!form.loadingProblemFile());
+        QCOMPARE(form.game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
+        ClickName(files, QStringLiteral("stall.txt"));
+        QVERIFY(form.loadingProblemFile());
+
+        // The window paints and deals meanwhile, from the lines it had: as if the
+        // click had not happened yet.
+        PaintCounter counter;
+        form.Panel1->installEventFilter(&counter);
+        form.Panel1->update();
+        QTRY_VERIFY(counter.paints > 0);
+        DealAndGiveUp(form);
+        QCOMPARE(form.Label9->caption(), QStringLiteral("1"));
+        QCOMPARE(SortedBoard(form), QStringList({"A", "B", "C"}));
+        QVERIFY(form.loadingProblemFile());
+
+        // A later choice supersedes the read still pending; when that read fails
+        // at last (below), nobody hears of it.
+        ClickName(files, QStringLiteral("words.txt"));
+        QTRY_VERIFY(!form.loadingProblemFile());
+        QCOMPARE(form.game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
+        DealAndGiveUp(form);
+        QCOMPARE(form.Label9->caption(), QStringLiteral("2"));
+
+        // A folder that never lists: the lists stay as they are and the window goes on.
+        auto* dirs = form.browser->directoryList();
+        const auto stalled = dirs->findItems(QStringLiteral("stalled"), Qt::MatchExactly);
+        QVERIFY(!stalled.isEmpty());
+        dirs->setCurrentItem(stalled.first());
+        QTest::keyClick(dirs, Qt::Key_Return);
+        QVERIFY(form.browser->enteringFolder());
+        QCOMPARE(form.browser->directory(), QDir::cleanPath(mount.path()));
+        DealAndGiveUp(form);
+        QCOMPARE(form.Label9->caption(), QStringLiteral("3"));
+
+        // The window closes while both reads still hang.
+        form.close();
+        QVERIFY(!form.isVisible());
+
+        // When the mount is gone at last, the stale results are dropped unseen.
+        mount.stop();
+        QTest::qWait(500);
+        QCOMPARE(dialogs->errors, QStringList());
+        QCOMPARE(form.game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
+    }
+
+    void terminationSignalClosesTheWindowWhileAReadHangs() {
+        StalledMount mount;
+        if (!mount.start()) QSKIP("no FUSE here (needs /dev/fuse and fusermount3)");
+        ProgramFolder folder;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--child", mount.path(), folder.path()});
+        QVERIFY(child.waitForStarted(5000));
+        QByteArray said;
+        const auto waitFor = [&](const QByteArray& line, int ms) {
+            QElapsedTimer clock;
+            clock.start();
+            for (;;) {
+                said += child.readAllStandardOutput();
+                if (said.contains(line)) return true;
+                if (clock.elapsed() > ms || child.state() == QProcess::NotRunning) return false;
+                child.waitForReadyRead(100);
+            }
+        };
+        QVERIFY2(waitFor("stalled: yes", 15000), said.constData());
+        QVERIFY(::kill(static_cast<pid_t>(child.processId()), SIGTERM) == 0);
+        QVERIFY2(waitFor("closed: yes", 5000), said.constData());
+        // The read itself ends only when the mount goes; then so does the program.
+        mount.stop();
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(!said.contains("error:"), said.constData());
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) return Child(argc - 2, argv + 2);
+    QApplication app(argc, argv);
+    StalledMountTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "stalled_mount_test.moc"
