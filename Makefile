@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: setup build run test check-asan check-fuzz bench fuzz soak clean
+.PHONY: setup build run test check-asan check-fuzz bench fuzz soak deb clean
 
 JOBS ?= $(shell nproc)
 
@@ -37,5 +37,9 @@ soak: setup
 bench: setup
 	bash scripts/bench.sh
 
+# The Debian package, built for installing (see README): build-deb/pikoran_*.deb
+deb: setup
+	bash scripts/deb.sh
+
 clean:
-	rm -rf build build-release build-asan build-fuzz
+	rm -rf build build-release build-asan build-fuzz build-deb

@@ -1,30 +1,95 @@
-// Entry point: the application, the one form, the event loop, and the start-up error path.
+// Entry point: the command line, the program's folder, the one form, the event
+// loop, and the start-up error path.
+#include <unistd.h>
+
+#include <cstdio>
 #include <exception>
+#include <variant>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 
 #include "Unit1.h"
 #include "close_on_signal.h"
+#include "command_line.h"
 #include "dialogs.h"
 #include "platform_error.h"
+#include "player_folder.h"
+#include "program_folder.h"
+
+namespace {
+
+using pikoran::app::CommandLine;
+using pikoran::ui::PlatformError;
+
+QStringList RawArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The folder that holds the record, the cues and the problem files: beside the
+// program when it runs from its build folder; a folder of each player's own for
+// the installed game (built with PIKORAN_PLAYER_FOLDERS, which names the folder
+// of the shipped files). Throws PlatformError when there is none to use.
+QString GameFolder() {
+#ifdef PIKORAN_SHIPPED_DIR
+    const pikoran::app::PlayerFolderPlace place{qgetenv("XDG_DATA_HOME"), qgetenv("HOME"),
+                                                QByteArray(PIKORAN_SHIPPED_DIR), ::geteuid()};
+    const auto prepared = pikoran::app::PreparePlayerFolder(place);
+    if (const auto* message = std::get_if<QString>(&prepared)) throw PlatformError(*message);
+    const QByteArray folder = std::get<QByteArray>(prepared);
+#else
+    const auto found = pikoran::app::ExecutableFolder();
+    if (!found) throw PlatformError(QStringLiteral("プログラムのあるフォルダがわかりません"));
+    const QByteArray folder = *found;
+#endif
+    const auto path = pikoran::app::OpenablePath(folder);
+    if (!path) throw PlatformError(QStringLiteral("フォルダ %1 を開けません").arg(QFile::decodeName(folder)));
+    return *path;
+}
+
+// Start-up failed: the player sees the reason, never the window; a script or a
+// launcher sees the reason on standard error and exit status 1.
+int StartUpFailed(const QString& message) {
+    const QByteArray line = "pikoran: " + message.toLocal8Bit() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    pikoran::ui::ShowErrorBox(nullptr, message);
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // Read before the window system is reached, so --help and --version work on a
+    // console with no display.
+    const QStringList raw = RawArguments(argc, argv);
+    CommandLine line = pikoran::app::ParseCommandLine(raw);
+    if (line.request != CommandLine::Request::RunGame &&
+        !(line.request == CommandLine::Request::Refused && pikoran::app::NamesQtOption(raw))) {
+        return pikoran::app::Answer(line);
+    }
     QApplication app(argc, argv);
     // No application display name: the window system would append it to every
     // window title, and the boxes' titles stay empty.
+    if (line.request == CommandLine::Request::Refused) {
+        // Qt's own options (-platform, -style, -reverse ...) are out of the
+        // arguments now: read what is left.
+        line = pikoran::app::ParseCommandLine(QCoreApplication::arguments());
+        if (line.request != CommandLine::Request::RunGame) return pikoran::app::Answer(line);
+    }
     try {
-        Tvorta form(QCoreApplication::applicationDirPath());
+        Tvorta form(GameFolder());
         form.show();
         pikoran::ui::CloseOnTerminationSignals(&form);
         QApplication::exec();
-    } catch (const pikoran::ui::PlatformError& error) {
-        // Start-up failed: the player sees the reason, never the window.
-        pikoran::ui::ShowErrorBox(nullptr, error.message());
+    } catch (const PlatformError& error) {
+        return StartUpFailed(error.message());
     } catch (const std::exception& error) {
-        pikoran::ui::ShowErrorBox(nullptr, QString::fromUtf8(error.what()));
+        return StartUpFailed(QString::fromUtf8(error.what()));
     } catch (...) {
-        pikoran::ui::ShowErrorBox(nullptr, QString());
+        return StartUpFailed(QString());
     }
     return 0;
 }

@@ -10,7 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-ipafont-gothic
   xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils linux-perf valgrind strace libxcb-damage0-dev
-  desktop-file-utils appstream dpkg-dev file procps librsvg2-bin
+  desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fuse3 libfuse3-dev
 )

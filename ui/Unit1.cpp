@@ -212,6 +212,9 @@ void Tvorta::buildWindow() {
     setWindowTitle(QStringLiteral("ピコランポロリンVer1.0"));
     setWindowIcon(PikoranIcon());
     setFont(FormFont(12));
+    // The form's colours are its own; message boxes and hints are windows of their
+    // own and keep the desktop's.
+    setPalette(FormPalette());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -284,6 +287,8 @@ void Tvorta::buildTopPanel() {
     for (int ms = 100; ms <= 1000; ms += 100) speeds << QString::number(ms);
     ComboBox1 = new SpeedComboBox(Panel17, QStringLiteral("ComboBox1"), QRect(440, 109, 57, 20), speeds);
     SetShowHint(ComboBox1, false);
+    // The drop-down list is the desktop's own control: it follows the desktop's colours.
+    FollowDesktopPalette(ComboBox1);
     connect(ComboBox1, &SpeedComboBox::itemIndexChanged, this, [this](int index) {
         if (!closing_) game_.SetSpeedChoice(index);
     });

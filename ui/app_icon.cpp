@@ -48,10 +48,12 @@ QImage PikoranIconImage(int size) {
 }
 
 QIcon PikoranIcon() {
-    // The one 32-pixel image the window was designed with. Drawing the 64 and 128
-    // pixel ones as well took about a twentieth of the start-up's work, before the
-    // window could show; the desktop's own icons come from the SVG files instead.
-    return QIcon(QPixmap::fromImage(PikoranIconImage(32)));
+    // The task bar, the window list and the title bar each ask for their own size;
+    // an image drawn at that size keeps the skull's lines sharp where a scaled one
+    // would blur. 32 is the size the window was designed with.
+    QIcon icon;
+    for (const int size : kWindowIconSizes) icon.addPixmap(QPixmap::fromImage(PikoranIconImage(size)));
+    return icon;
 }
 
 }  // namespace pikoran::ui

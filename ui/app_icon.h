@@ -6,11 +6,13 @@
 
 namespace pikoran::ui {
 
-// The skull on a transparent square of `size` pixels (32 is the window icon;
-// 64 and 128 serve desktop icons).
+// The skull on a transparent square of `size` pixels.
 [[nodiscard]] QImage PikoranIconImage(int size = 32);
 
-// The window icon: the 32-pixel image.
+// The sizes the window icon is drawn at.
+inline constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64};
+
+// The window icon: the skull at each of those sizes.
 [[nodiscard]] QIcon PikoranIcon();
 
 }  // namespace pikoran::ui

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "frame3d.h"
+#include "named_colors.h"
 
 namespace pikoran::ui {
 
@@ -17,10 +18,9 @@ BlockProgressBar::BlockProgressBar(QWidget* parent, const QString& name, const Q
 
 void BlockProgressBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QPalette& pal = palette();
     QRect trough = rect();
-    Frame3D(painter, trough, pal.color(QPalette::Dark), pal.color(QPalette::Light), 1);
-    painter.fillRect(trough, pal.color(QPalette::Button));
+    Frame3D(painter, trough, kEdgeDark, kEdgeLight, 1);
+    painter.fillRect(trough, kBtnFace);
     const QRect area = trough.adjusted(1, 1, -1, -1);
     const int span = maximum() - minimum();
     if (span <= 0 || area.width() <= 0 || area.height() <= 0) return;
@@ -28,7 +28,7 @@ void BlockProgressBar::paintEvent(QPaintEvent*) {
     const int block = std::max(2, area.height() * 2 / 3);
     const int gap = 2;
     for (int x = 0; x < filled; x += block + gap) {
-        painter.fillRect(area.left() + x, area.top(), std::min(block, filled - x), area.height(), pal.color(QPalette::Highlight));
+        painter.fillRect(area.left() + x, area.top(), std::min(block, filled - x), area.height(), kHighlight);
     }
 }
 

@@ -3,10 +3,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPalette>
 
 #include "form_panel.h"
 #include "frame3d.h"
+#include "named_colors.h"
 
 namespace pikoran::ui {
 
@@ -75,7 +75,7 @@ void DrawnLabel::setColor(const QColor& color) {
     repaint();
 }
 
-QColor DrawnLabel::fontColor() const { return panel()->palette().color(QPalette::Text); }
+QColor DrawnLabel::fontColor() const { return kWindowText; }
 
 // As high as the font's character height and as wide as the text; an empty
 // caption measures as one blank, so the label never collapses to nothing.
@@ -134,9 +134,8 @@ DrawnBevel::DrawnBevel(FormPanel* panel, const QString& name, const QRect& geome
     : DrawnItem(panel, name, geometry) {}
 
 void DrawnBevel::paint(QPainter& painter) const {
-    const QPalette& palette = panel()->palette();
     QRect box(QPoint(0, 0), geometry().size());
-    Frame3D(painter, box, palette.color(QPalette::Dark), palette.color(QPalette::Light), 1);
+    Frame3D(painter, box, kEdgeDark, kEdgeLight, 1);
 }
 
 }  // namespace pikoran::ui

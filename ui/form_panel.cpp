@@ -11,13 +11,14 @@
 #include "drawn_items.h"
 #include "frame3d.h"
 #include "hints.h"
+#include "named_colors.h"
 
 namespace pikoran::ui {
 
 FormPanel::FormPanel(QWidget* parent, const QString& name, const QRect& geometry)
     : QWidget(parent),
-      color_(palette().color(QPalette::Button)),
-      fontColor_(palette().color(QPalette::Text)) {
+      color_(kBtnFace),
+      fontColor_(kWindowText) {
     setObjectName(name);
     setGeometry(geometry);
     setFocusPolicy(Qt::NoFocus);
@@ -83,16 +84,15 @@ bool FormPanel::event(QEvent* event) {
 
 void FormPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QPalette& pal = palette();
     QRect inner = rect();
     if (sunkenBorder_) {
-        Frame3D(painter, inner, pal.color(QPalette::Dark), pal.color(QPalette::Light), 1);
-        Frame3D(painter, inner, pal.color(QPalette::Shadow), pal.color(QPalette::Midlight), 1);
+        Frame3D(painter, inner, kEdgeDark, kEdgeLight, 1);
+        Frame3D(painter, inner, kEdgeShadow, kEdgeMidlight, 1);
     }
     if (bevelOuter_ == Bevel::Raised) {
-        Frame3D(painter, inner, pal.color(QPalette::Light), pal.color(QPalette::Dark), bevelWidth_);
+        Frame3D(painter, inner, kEdgeLight, kEdgeDark, bevelWidth_);
     } else if (bevelOuter_ == Bevel::Lowered) {
-        Frame3D(painter, inner, pal.color(QPalette::Dark), pal.color(QPalette::Light), bevelWidth_);
+        Frame3D(painter, inner, kEdgeDark, kEdgeLight, bevelWidth_);
     }
     painter.fillRect(inner, color_);
     if (!caption_.isEmpty()) {

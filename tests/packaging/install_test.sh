@@ -1,178 +1,212 @@
-#!/bin/sh
-# Installs the game into a scratch prefix and plays the player's side of the
-# launcher: first start, a start with nothing new, an upgrade, and the folders
-# it must refuse.
-#   sh install_test.sh <build folder> <write_shipped_list.cmake> <the game's folder in it>
-# APPSTREAMCLI, when set, also validates the installed desktop files together.
-set -u
-build=$1
-list_writer=$2
-gamedir=$3
+#!/usr/bin/env bash
+# The Debian package as a new player meets it: built, checked by lintian (any error
+# or warning fails), installed, played by a new user whose XDG_DATA_HOME lies on a
+# noexec mount, upgraded with a changed problem file, and removed.
+#
+#   install_test.sh SOURCE_FOLDER BUILD_FOLDER
+#
+# It installs a package on this machine, so it needs root and runs one at a time
+# (a lock under /run/lock); it leaves a pikoran package installed by someone else
+# alone and is skipped (77) then, when not root, or when a tool is missing.
+set -uo pipefail
+readonly SKIPPED=77
+readonly SOURCE=$1 BUILD=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+skip() { echo "SKIP: $*"; exit $SKIPPED; }
+[ "$(id -u)" = 0 ] || skip "needs root: it installs the package and adds a user"
+for tool in lintian dpkg-deb apt-get useradd userdel runuser mount flock Xvfb xdotool identify iconv readelf; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
+done
 
-fail() {
-    printf 'FAIL: %s\n' "$*" >&2
-    failures=$((failures + 1))
-}
-# expect DESCRIPTION COMMAND...: the command must succeed
-expect() {
-    what=$1
-    shift
-    "$@" || fail "$what"
-}
-same() { cmp -s -- "$1" "$2"; }
-content_is() { [ "$(cat -- "$1" 2>/dev/null)" = "$2" ]; }
-# inode and modification time of every file, to see whether a start rewrote any
-snapshot() { find "$1" -type f -exec stat -c '%n %i %Y' {} + | sort; }
-
-prefix=$work/prefix
-if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
-    cat "$work/install.log" >&2
-    echo "FAIL: cmake --install" >&2
-    exit 1
-fi
-pkg=$prefix/lib/pikoran
-launcher=$prefix/bin/pikoran
-
-# --- the installed tree -------------------------------------------------------
-expect "launcher is executable" test -x "$launcher"
-expect "launcher knows the program folder" grep -qF "pkgdir='$pkg'" "$launcher"
-for f in pikoran quiz1.wav quiz2.wav quiz3.wav quiz4.wav hi.dat shipped.sha256; do
-    expect "$f installed" test -f "$pkg/$f"
-done
-expect "pristine record holds 0" content_is "$pkg/hi.dat" 0
-problems=$(cd "$pkg" && ls -- *.txt 2>/dev/null)
-[ -n "$problems" ] || fail "no problem files installed"
-for f in $problems; do
-    case $f in CMakeCache.txt | install_manifest*) fail "$f shipped as a problem file" ;; esac
-done
-if [ -x "$gamedir/pikoran-check" ]; then
-    expect "pikoran-check installed" test -x "$pkg/pikoran-check"
-fi
-expect "shipped list starts with the program" sh -c "head -n 1 '$pkg/shipped.sha256' | grep -q '  pikoran\$'"
-expect "shipped list matches the files" sh -c "cd '$pkg' && sha256sum --quiet -c shipped.sha256"
-for f in quiz1.wav quiz2.wav quiz3.wav quiz4.wav $problems; do
-    expect "$f in the shipped list" grep -qF "  $f" "$pkg/shipped.sha256"
-done
-for f in hi.dat pikoran-check; do
-    grep -qF "  $f" "$pkg/shipped.sha256" && fail "$f must not be in the shipped list"
-done
-for size in 32x32 64x64 128x128; do
-    expect "$size icon" test -f "$prefix/share/icons/hicolor/$size/apps/pikoran.png"
-done
-expect "scalable icon" test -f "$prefix/share/icons/hicolor/scalable/apps/pikoran.svg"
-if [ -n "${APPSTREAMCLI:-}" ]; then
-    expect "appstreamcli validate-tree" "$APPSTREAMCLI" validate-tree --no-net "$prefix"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# One install test at a time on this machine: the package database is shared.
+exec 9>/run/lock/pikoran-install-test.lock
+flock -w 1800 9 || { echo "FAIL: another install test held the lock for 30 minutes"; exit 1; }
+if dpkg-query -W -f='${Status}' pikoran 2>/dev/null | grep -q 'installed'; then
+    skip "a pikoran package is installed already; not replacing it"
 fi
 
-# --- first start: the folder is made with the player's umask and filled ---------
-home=$work/home
-mkdir "$home"
-start() { # start [VAR=value...]: prepare only; prints the program's path
-    env -u XDG_DATA_HOME HOME="$home" PIKORAN_PREPARE_ONLY=1 "$@" sh "$launcher"
-}
-game=$home/.local/share/pikoran
-out=$( (umask 027 && start))
-expect "first start succeeds and names the copy" [ "$out" = "$game/pikoran" ]
-expect "folder made with the umask" [ "$(stat -c %a "$game")" = 750 ]
-expect "program copied with the umask" [ "$(stat -c %a "$game/pikoran")" = 750 ]
-expect "program is a copy, not a link" sh -c "[ ! -L '$game/pikoran' ] && cmp -s '$pkg/pikoran' '$game/pikoran'"
-for f in quiz1.wav quiz2.wav quiz3.wav quiz4.wav $problems; do
-    expect "$f copied" same "$pkg/$f" "$game/$f"
-done
-expect "fresh record holds 0" content_is "$game/hi.dat" 0
-
-xdg=$work/xdg
-out=$(start XDG_DATA_HOME="$xdg")
-expect "XDG_DATA_HOME is honoured" [ "$out" = "$xdg/pikoran/pikoran" ]
-out=$(start XDG_DATA_HOME=relative/path)
-expect "a relative XDG_DATA_HOME is ignored" [ "$out" = "$game/pikoran" ]
-
-# --- second start: nothing new, nothing rewritten ---------------------------------
-printf '4200' >"$game/hi.dat"
-before=$(snapshot "$game")
-out=$(start)
-expect "second start succeeds" [ "$out" = "$game/pikoran" ]
-expect "second start rewrites nothing" [ "$before" = "$(snapshot "$game")" ]
-
-# --- a planted link where the program should be is replaced, not written through ----
-printf 'victim' >"$work/victim"
-rm "$game/pikoran"
-ln -s "$work/victim" "$game/pikoran"
-start >/dev/null
-expect "program link replaced by a copy" sh -c "[ ! -L '$game/pikoran' ] && cmp -s '$pkg/pikoran' '$game/pikoran'"
-expect "link target untouched" content_is "$work/victim" victim
-
-# --- upgrade -------------------------------------------------------------------------
-set -- $problems
-edited=$1       # the player changed it, and so does the new release
-changed=${2:-}  # only the new release changes it
-printf '17200\r\n' >"$game/hi.dat"
-printf 'own,problems\r\n' >"$game/mine.txt"
-printf 'edited\r\n' >>"$game/$edited"
-cp "$game/$edited" "$work/edited"
-rm "$game/quiz3.wav"    # a player who would rather not hear it
-printf 'tinkered' >>"$game/pikoran"
-quiz2_before=$(stat -c %i "$game/quiz2.wav")
-
-# the new release: a new program and cue, two changed problem files, one new
-printf 'new build' >>"$pkg/pikoran"
-printf 'new cue' >>"$pkg/quiz1.wav"
-printf 'v2\r\n' >>"$pkg/$edited"
-[ -n "$changed" ] && printf 'v2\r\n' >>"$pkg/$changed"
-printf 'new,set\r\n' >"$pkg/added.txt"
-cmake -DPIKORAN_PKGDIR="$pkg" -P "$list_writer" >/dev/null || fail "rewriting the shipped list"
-
-start >/dev/null || fail "start after upgrade"
-expect "record kept" content_is "$game/hi.dat" "$(printf '17200\r')"
-expect "own problem file kept" content_is "$game/mine.txt" "$(printf 'own,problems\r')"
-expect "program refreshed" same "$pkg/pikoran" "$game/pikoran"
-expect "changed cue refreshed" same "$pkg/quiz1.wav" "$game/quiz1.wav"
-expect "unchanged cue left alone" [ "$(stat -c %i "$game/quiz2.wav")" = "$quiz2_before" ]
-expect "removed cue stays removed" test ! -e "$game/quiz3.wav"
-expect "new problem file added" same "$pkg/added.txt" "$game/added.txt"
-expect "edited problem file kept" same "$work/edited" "$game/$edited"
-expect "new version put beside the edited one" same "$pkg/$edited" "$game/$edited.new"
-if [ -n "$changed" ]; then
-    expect "unedited problem file refreshed" same "$pkg/$changed" "$game/$changed"
-fi
-before=$(snapshot "$game")
-start >/dev/null
-expect "start after upgrade settles" [ "$before" = "$(snapshot "$game")" ]
-
-# --- folders the launcher must not run from ------------------------------------------
-refused() { # refused CASE: the start fails, says why, and prints no program
-    if out=$(start XDG_DATA_HOME="$work/$1" 2>"$work/err"); then
-        fail "$1: started"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/install-test.XXXXXX")
+chmod 755 "$WORK"
+PLAYER="pk$$"
+XVFB_PID="" GAME_PID="" MOUNTED="" USER_ADDED="" INSTALLED=""
+cleanup() {
+    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
+    if [ -n "$INSTALLED" ]; then apt-get remove -y -qq -o DPkg::Lock::Timeout=600 pikoran >/dev/null 2>&1; fi
+    if [ -n "$USER_ADDED" ]; then
+        # whatever the player still runs (a game that a failed check left open)
+        for pid in $(ps -o pid= -u "$PLAYER" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+        poll 10 sh -c "[ -z \"\$(ps -o pid= -u '$PLAYER')\" ]"
+        userdel "$PLAYER" || echo "WARNING: could not remove the test user $PLAYER"
     fi
-    [ -z "$out" ] || fail "$1: printed a program"
-    grep -q "pikoran: " "$work/err" || fail "$1: no reason given"
+    if [ -n "$MOUNTED" ]; then umount "$MOUNTED"; fi
+    rm -rf "$WORK"
 }
-mkdir "$work/elsewhere"
-mkdir "$work/planted-link" && ln -s "$work/elsewhere" "$work/planted-link/pikoran"
-refused planted-link
-expect "nothing written through the planted link" [ -z "$(ls -A "$work/elsewhere")" ]
-mkdir -p "$work/open-folder/pikoran" && chmod 777 "$work/open-folder/pikoran"
-refused open-folder
-mkdir "$work/open-parent" && chmod 777 "$work/open-parent"
-refused open-parent
-expect "nothing made in a parent open to all" test ! -e "$work/open-parent/pikoran"
-if [ "$(id -u)" = 0 ]; then
-    mkdir -p "$work/foreign/pikoran" && chown 65534:65534 "$work/foreign/pikoran"
-    refused foreign
-fi
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
-# --- the launcher execs the copy, with the arguments -----------------------------------
-printf '#!/bin/sh\necho "$0" "$@"\n' >"$pkg/pikoran"
-cmake -DPIKORAN_PKGDIR="$pkg" -P "$list_writer" >/dev/null || fail "rewriting the shipped list"
-out=$(env -u XDG_DATA_HOME HOME="$home" sh "$launcher" -x 'two words')
-expect "execs the player's copy with its arguments" [ "$out" = "$game/pikoran -x two words" ]
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+die() { echo "FAIL: $*"; exit 1; }
+# poll SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds.
+poll() {
+    local deadline=$(($(date +%s) + $1))
+    shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+install_deb() { apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "$1" >"$WORK/apt.log" 2>&1; }
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
+# ---- build and lintian -------------------------------------------------------------
+echo "building the package (scripts/deb.sh)"
+deb=$(bash "$SOURCE/scripts/deb.sh" "$BUILD/deb" 2>"$WORK/deb.log" | tail -n 1) || { cat "$WORK/deb.log"; die "the package did not build"; }
+[ -f "$deb" ] || die "no package: $deb"
+echo "lintian -I -E --pedantic $(basename "$deb"):"
+lintian -I -E --pedantic --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1
+lintian_status=$?
+sed 's/^/    /' "$WORK/lintian.log"
+[ "$lintian_status" = 0 ] || fail "lintian reports an error or a warning (status $lintian_status)"
+grep -q '^[EW]: ' "$WORK/lintian.log" && fail "lintian: errors or warnings above"
+
+# ---- install ------------------------------------------------------------------------
+install_deb "$deb" || { cat "$WORK/apt.log"; die "apt-get install"; }
+INSTALLED=1
+for f in /usr/games/pikoran /usr/bin/pikoran-check; do
+    [ -x "$f" ] || fail "$f not installed"
+done
+for f in /usr/share/man/man6/pikoran.6.gz /usr/share/man/man1/pikoran-check.1.gz \
+         /usr/share/doc/pikoran/changelog.gz /usr/share/doc/pikoran/copyright \
+         /usr/share/icons/hicolor/scalable/apps/pikoran.svg /usr/share/applications/pikoran.desktop \
+         /usr/share/games/pikoran/quiz1.wav /usr/share/games/pikoran/kana.txt; do
+    [ -f "$f" ] || fail "$f not installed"
+done
+for size in 16 24 32 48 64 128; do
+    f=/usr/share/icons/hicolor/${size}x${size}/apps/pikoran.png
+    [ "$(identify -format '%wx%h' "$f" 2>/dev/null)" = "${size}x${size}" ] || fail "no ${size}x${size} icon"
+done
+[ -z "$(find /usr/lib -path '*pikoran*' -type f)" ] || fail "files left in /usr/lib: $(find /usr/lib -path '*pikoran*')"
+readelf -d /usr/games/pikoran | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
+readelf -d /usr/games/pikoran | grep -q "PIE" || fail "the program is not position independent"
+
+# ---- a new player, their data home on a noexec mount ------------------------------------
+useradd --home-dir "$WORK/home" --create-home --shell /bin/sh "$PLAYER" || die "useradd"
+USER_ADDED=1
+mkdir "$WORK/mnt"
+mount -t tmpfs -o noexec,nosuid,nodev,size=16m,mode=0755 tmpfs "$WORK/mnt" || die "mounting a noexec tmpfs"
+MOUNTED=$WORK/mnt
+install -d -m 700 -o "$PLAYER" -g "$PLAYER" "$WORK/mnt/data" "$WORK/run"
+data=$WORK/mnt/data
+game=$data/pikoran
+
+as_player() {
+    runuser -u "$PLAYER" -- env -i HOME="$WORK/home" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$WORK/run" \
+        PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 DISPLAY="${DISPLAY:-}" QT_QPA_PLATFORM=xcb "$@"
+}
+[ "$(as_player sh -c 'command -v pikoran')" = /usr/games/pikoran ] || fail "pikoran is not on the player's PATH"
+[ "$(as_player sh -c 'command -v pikoran-check')" = /usr/bin/pikoran-check ] || fail "pikoran-check is not on PATH"
+as_player pikoran --version | grep -qx 'pikoran 1.0.0' || fail "pikoran --version"
+as_player pikoran-check /usr/share/games/pikoran/kana.txt >/dev/null || fail "pikoran-check on a shipped file"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+poll 20 test -s "$WORK/display" || die "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+# play: starts the game as the player; its window is $WID.
+play() {
+    rm -f "$WORK/run/pid"
+    as_player sh -c 'echo $$ >"$1" && exec pikoran' sh "$WORK/run/pid" >"$WORK/game.log" 2>&1 &
+    poll 10 test -s "$WORK/run/pid" || die "the game did not start"
+    GAME_PID=$(cat "$WORK/run/pid")
+    WID=$(timeout 30 xdotool search --sync --onlyvisible --pid "$GAME_PID" --name 'ピコランポロリン' 2>/dev/null | head -n1)
+    [ -n "$WID" ] || { cat "$WORK/game.log"; die "the window did not show"; }
+}
+quit() {
+    kill "$GAME_PID" 2>/dev/null
+    poll 10 sh -c "! kill -0 $GAME_PID 2>/dev/null"
+    GAME_PID=""
+}
+click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; sleep 0.45; }
+
+play
+[ -d "$game" ] && [ ! -L "$game" ] || die "no folder $game"
+[ "$(stat -c '%U %a' "$game")" = "$PLAYER 700" ] || fail "the folder is not the player's alone: $(stat -c '%U %a' "$game")"
+[ "$(cat "$game/hi.dat")" = 0 ] || fail "the new record is not 0"
+for f in /usr/share/games/pikoran/*; do
+    [ "$(readlink "$game/$(basename "$f")")" = "$f" ] || fail "$(basename "$f") is not a link to the shipped file"
+done
+found=$(find "$data" -type f \( -perm /111 -o -exec sh -c 'head -c 4 "$1" | grep -q ELF' sh {} \; \) -print)
+[ -z "$found" ] || fail "executables in the player's folder: $found"
+
+# A problem file of the player's own, where both orders of each word are right, so
+# every question is won whatever the shuffle. Named to be the file list's first row.
+printf 'ぴこ,こぴ\r\n' | iconv -f UTF-8 -t CP932 >"$WORK/aaa.txt"
+install -m 644 -o "$PLAYER" -g "$PLAYER" "$WORK/aaa.txt" "$game/aaa.txt"
+quit
+play
+click 150 31                          # aaa.txt in the file list
+for _ in $(seq 10); do
+    click 464 320                     # はじめる
+    sleep 1.2                         # the letters drop into their row
+    click 384 320                     # できたよ!!
+done
+poll 10 sh -c "[ \"\$(head -c 1 '$game/hi.dat')\" != 0 ]" || fail "no new best after ten right answers: $(od -c "$game/hi.dat" | head -2)"
+best=$(cat "$game/hi.dat")
+quit
+
+# ---- upgrade: a new release changes two problem files and adds one ------------------------
+# The player edits english.txt (a copy in place of the link); kana.txt stays the link.
+rm "$game/english.txt"
+printf 'mine,enim\r\n' >"$game/english.txt"
+chown "$PLAYER:" "$game/english.txt"
+dpkg-deb -R "$deb" "$WORK/v2" || die "unpacking the package"
+printf 'upgrade,gradeup\r\n' >>"$WORK/v2/usr/share/games/pikoran/kana.txt"
+printf 'new,set\r\n' >>"$WORK/v2/usr/share/games/pikoran/english.txt"
+printf 'added,dedda\r\n' >"$WORK/v2/usr/share/games/pikoran/added.txt"
+sed -i 's/^Version: .*/Version: 1.0.1/' "$WORK/v2/DEBIAN/control"
+(cd "$WORK/v2" && find usr -type f -exec md5sum {} + >DEBIAN/md5sums)
+dpkg-deb --root-owner-group -b "$WORK/v2" "$WORK/pikoran_1.0.1_amd64.deb" >/dev/null || die "packing the new release"
+install_deb "$WORK/pikoran_1.0.1_amd64.deb" || { cat "$WORK/apt.log"; die "upgrade"; }
+[ "$(dpkg-query -W -f='${Version}' pikoran)" = 1.0.1 ] || fail "the upgrade did not install"
+
+play
+cmp -s "$game/kana.txt" /usr/share/games/pikoran/kana.txt || fail "the player does not see the new kana.txt"
+grep -q upgrade "$game/kana.txt" || fail "kana.txt is not the new one"
+[ "$(cat "$game/english.txt")" = $'mine,enim\r' ] || fail "the edited english.txt was touched"
+[ "$(readlink "$game/added.txt")" = /usr/share/games/pikoran/added.txt ] || fail "the new problem file is not linked"
+[ "$(cat "$game/hi.dat")" = "$best" ] || fail "the record changed across the upgrade"
+quit
+
+# ---- a data home others can write to: refused in a box, status 1, nothing made ----------------
+install -d -m 775 -o "$PLAYER" -g "$PLAYER" "$WORK/mnt/shared"
+rm -f "$WORK/run/pid"
+as_player env XDG_DATA_HOME="$WORK/mnt/shared" sh -c 'echo $$ >"$1" && exec pikoran' sh "$WORK/run/pid" \
+    >"$WORK/refused.log" 2>&1 &
+refused_job=$!
+poll 10 test -s "$WORK/run/pid" || die "the refused game did not start"
+GAME_PID=$(cat "$WORK/run/pid")
+box=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" --name '^ $' 2>/dev/null | head -n1)
+if [ -n "$box" ]; then
+    xdotool windowfocus --sync "$box" key Return
+else
+    fail "no box for a data home others can write to"
+    kill "$GAME_PID"
 fi
-echo "all launcher checks passed"
+wait "$refused_job"
+status=$?
+GAME_PID=""
+[ "$status" = 1 ] || fail "a refused folder gives exit status $status, not 1"
+grep -q "$WORK/mnt/shared" "$WORK/refused.log" || fail "the refusal does not name the folder: $(cat "$WORK/refused.log")"
+[ -z "$(ls -A "$WORK/mnt/shared")" ] || fail "files made in a folder others can write to"
+
+# ---- remove ---------------------------------------------------------------------------------
+apt-get remove -y -qq -o DPkg::Lock::Timeout=600 pikoran >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log"; fail "apt-get remove"; }
+INSTALLED=""
+[ ! -e /usr/games/pikoran ] && [ ! -e /usr/share/games/pikoran ] || fail "files left after removal"
+[ "$(cat "$game/hi.dat")" = "$best" ] || fail "the removal touched the player's record"
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "all install checks passed"

@@ -1249,7 +1249,9 @@ void WindowTest::iconAndScreenshot() {
         QVERIFY(bone.red() == bone.green() && bone.green() == bone.blue() && bone.red() > 100 && bone.red() < 220);
         QVERIFY(icon.save(QDir(artefacts).filePath(QStringLiteral("icon%1.png").arg(size))));
     }
-    QVERIFY(pikoran::ui::PikoranIcon().availableSizes().contains(QSize(32, 32)));
+    // The window icon comes at several sizes, each drawn for itself.
+    const QList<QSize> sizes = pikoran::ui::PikoranIcon().availableSizes();
+    for (const int size : {16, 24, 32, 48, 64}) QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 
     open();
     const QImage shot = form_->clientArea()->grab().toImage();

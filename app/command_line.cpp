@@ -1,0 +1,114 @@
+// Parsing with QCommandLineParser; the texts the player reads are kept here, in one place.
+#include "command_line.h"
+
+#include <cstdio>
+
+#include <QCommandLineParser>
+
+namespace pikoran::app {
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+const char kUsage[] = "Usage: pikoran [options]\n";
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    if (!parser.parse(arguments)) {
+        return {CommandLine::Request::Refused, parser.errorText()};
+    }
+    if (parser.isSet(help)) return {CommandLine::Request::ShowHelp, {}};
+    if (parser.isSet(version)) return {CommandLine::Request::ShowVersion, {}};
+    if (!parser.positionalArguments().isEmpty()) {
+        return {CommandLine::Request::Refused,
+                QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first())};
+    }
+    return {};
+}
+
+bool NamesQtOption(const QStringList& arguments) {
+    // QGuiApplication's and QApplication's own options, X11's among them; Qt takes
+    // each with one dash or two.
+    static const QStringList qtOptions = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("reverse"), QStringLiteral("session"),
+        QStringLiteral("display"), QStringLiteral("geometry"), QStringLiteral("title"), QStringLiteral("name"),
+        QStringLiteral("icon"), QStringLiteral("style"), QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"), QStringLiteral("qmljsdebugger"), QStringLiteral("testability"),
+        QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync"), QStringLiteral("visual"),
+        QStringLiteral("ncols"), QStringLiteral("cmap")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        if (!name.startsWith(u'-')) continue;
+        while (name.startsWith(u'-')) name.remove(0, 1);
+        name = name.section(u'=', 0, 0);
+        if (qtOptions.contains(name)) return true;
+    }
+    return false;
+}
+
+QString HelpText() {
+    return QString::fromUtf8(kUsage) + QStringLiteral(
+        "ピコランポロリン: a word-jumble puzzle with a Japanese interface. Pick a problem\n"
+        "file, press \"はじめる\", and put the jumbled letters back in order before the\n"
+        "countdown runs out.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help     show this help and exit\n"
+        "  -v, --version  show the version and exit\n"
+        "\n"
+        "Keys (the board's hint lists them too):\n"
+        "  1 ... 9, 0     click letter 1 ... 10 of the board: pick it, move the picked\n"
+        "                 letter there, or put it back\n"
+        "  a letter       bring the next such letter to the first place not yet typed\n"
+        "                 (kana and kanji from the input method); Backspace takes the\n"
+        "                 last one back\n"
+        "  F2, F3, F4     to the folder list, the file list, the speed list (F4 there\n"
+        "                 opens its list)\n"
+        "  Esc            back to \"はじめる\"; Tab, Space and Enter work the buttons\n"
+        "\n"
+        "Files:\n"
+        "  The best score is kept in hi.dat, the four cues are quiz1.wav ... quiz4.wav,\n"
+        "  and the problem files are the *.txt files of the folder the browser shows.\n"
+        "  The installed game keeps them in ${XDG_DATA_HOME:-~/.local/share}/pikoran;\n"
+        "  a game run from its build folder keeps them beside the program.\n"
+        "\n"
+        "Exit status: 0 when the window is closed, 1 when the game cannot start,\n"
+        "2 when the command line is wrong.\n");
+}
+
+QString VersionText() {
+    return QStringLiteral("pikoran %1\n").arg(QStringLiteral(PIKORAN_VERSION));
+}
+
+int Answer(const CommandLine& line) {
+    switch (line.request) {
+        case CommandLine::Request::ShowHelp:
+            Print(stdout, HelpText());
+            return 0;
+        case CommandLine::Request::ShowVersion:
+            Print(stdout, VersionText());
+            return 0;
+        case CommandLine::Request::Refused:
+            Print(stderr, QStringLiteral("pikoran: %1\n%2Try 'pikoran --help' for more information.\n")
+                              .arg(line.error, QString::fromUtf8(kUsage)));
+            return 2;
+        case CommandLine::Request::RunGame:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace pikoran::app

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The real program's answers to its command line and to a failed start, and the
+# program's folder taken from the bytes of its path.
+#
+#   exit_statuses.sh PIKORAN_BINARY
+#
+# --help and --version need no display. The rest runs on a private Xvfb: a start
+# with no hi.dat shows its box (closed here with Enter) and ends with status 1; a
+# program in a folder whose name holds a 0xFF byte reads and writes the hi.dat
+# beside it, never the one of the folder it was started from. Exits 77 (skipped)
+# when Xvfb or xdotool is missing.
+set -uo pipefail
+readonly BINARY=$1
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/exit-statuses.XXXXXX")
+XVFB_PID="" APP_PID=""
+cleanup() {
+    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run NAME ARGS...: runs the program with no display; keeps status, output, errors.
+run() {
+    local name=$1
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$BINARY" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err"
+    echo $? >"$WORK/$name.status"
+}
+status_is() { [ "$(cat "$WORK/$1.status")" = "$2" ] || fail "$1: exit status $(cat "$WORK/$1.status"), not $2"; }
+has() { grep -qF -- "$3" "$WORK/$1.$2" || fail "$1: '$3' not in standard ${2/out/output}: $(head -c 300 "$WORK/$1.$2")"; }
+empty() { [ ! -s "$WORK/$1.$2" ] || fail "$1: standard ${2/out/output} not empty: $(head -c 300 "$WORK/$1.$2")"; }
+
+# ---- the command line --------------------------------------------------------------
+for option in --help -h; do
+    run "help$option" "$option"
+    status_is "help$option" 0
+    has "help$option" out "Usage: pikoran [options]"
+    has "help$option" out "--version"
+    empty "help$option" err
+done
+for option in --version -v; do
+    run "version$option" "$option"
+    status_is "version$option" 0
+    has "version$option" out "pikoran 1.0.0"
+    empty "version$option" err
+done
+# An unknown option needs no display either.
+for option in --fullscreen -x; do
+    run unknown "$option"
+    status_is unknown 2
+    empty unknown out
+    has unknown err "Usage: pikoran [options]"
+    has unknown err "${option##*-}"
+done
+# Qt's own options are left to Qt, and the rest of the line is read after it.
+run qt -platform offscreen --version
+status_is qt 0
+has qt out "pikoran 1.0.0"
+run qt_unknown -platform offscreen --fullscreen
+status_is qt_unknown 2
+has qt_unknown err "fullscreen"
+
+# ---- on a private X server -----------------------------------------------------------
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+        exit 77
+    fi
+done
+export QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$WORK/run"
+export XDG_RUNTIME_DIR=$WORK/run
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.2; done
+[ -s "$WORK/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+# start FOLDER CWD TITLE: starts FOLDER/pikoran from CWD; $WID is its window whose
+# title matches TITLE (the game's, or the boxes' single blank).
+start() {
+    (cd "$2" && exec "$1/pikoran") >"$WORK/app.out" 2>"$WORK/app.err" &
+    APP_PID=$!
+    WID=$(timeout 20 xdotool search --sync --onlyvisible --pid "$APP_PID" --name "$3" 2>/dev/null | head -n1)
+}
+# ends the program with status $1 (the window has gone) or fails.
+ended_with() {
+    local status
+    for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.2; done
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        fail "$2: still running"
+        kill "$APP_PID"
+    fi
+    wait "$APP_PID"
+    status=$?
+    APP_PID=""
+    [ "$status" = "$1" ] || fail "$2: exit status $status, not $1"
+}
+
+# A start without hi.dat: the box, then status 1 and the reason on standard error.
+mkdir "$WORK/norecord"
+cp "$BINARY" "$WORK/norecord/pikoran"
+start "$WORK/norecord" "$WORK" '^ $'
+if [ -z "$WID" ]; then
+    fail "no box for a missing hi.dat"
+else
+    xdotool windowfocus --sync "$WID" key Return
+fi
+ended_with 1 "start-up failure"
+grep -qF "ファイル $WORK/norecord/hi.dat は開けません" "$WORK/app.err" ||
+    fail "start-up failure: reason not on standard error: $(cat "$WORK/app.err")"
+
+# The program in a folder named with a 0xFF byte, started from a folder whose own
+# hi.dat is no number: it starts (so it read the right one), and a reset of the
+# record writes beside the program.
+game=$WORK/game$'\xff'
+mkdir "$game" "$WORK/elsewhere"
+cp "$BINARY" "$game/pikoran"
+printf '4321\r\n' >"$game/hi.dat"
+printf 'not a number\r\n' >"$WORK/elsewhere/hi.dat"
+start "$game" "$WORK/elsewhere" 'ピコランポロリン'
+if [ -z "$WID" ]; then
+    fail "0xFF folder: the window did not show: $(cat "$WORK/app.err")"
+else
+    # the bare yellow of the best-record box: the record goes back to 0 and is saved
+    xdotool mousemove --window "$WID" 366 52 click 1
+    for _ in $(seq 25); do [ "$(head -c 1 "$game/hi.dat")" = 0 ] && break; sleep 0.2; done
+    [ "$(head -c 1 "$game/hi.dat")" = 0 ] || fail "0xFF folder: the reset did not reach its hi.dat: $(od -c "$game/hi.dat" | head -2)"
+    [ "$(cat "$WORK/elsewhere/hi.dat")" = $'not a number\r' ] || fail "0xFF folder: the hi.dat of the start folder changed"
+    [ ! -e "$WORK/elsewhere/hi.dat.tmp" ] && [ "$(ls -A "$WORK/elsewhere")" = hi.dat ] ||
+        fail "0xFF folder: files appeared in the start folder: $(ls -A "$WORK/elsewhere")"
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "all exit-status checks passed"
