@@ -384,7 +384,7 @@ int Run(const std::string& cueSource) {
 
     // Cues: how long the call takes that starts one, on a player like the window's.
     pikoran::ui::CuePlayer cues(QString::fromStdString(folder));
-    cues.load();
+    cues.play(Cue::Click);  // connects and uploads the four cues
     Pause(1000);
     (void)cueFiles.take();  // this player's own loading
     std::vector<double> cueMs;
@@ -428,7 +428,6 @@ int Run(const std::string& cueSource) {
               Ratio(p99, 16.7), "< 16.7 ms", MetIf(p99 < 16.7 && unseen == 0)});
     PrintRow({Format("PlayCue: time to return (median of %d calls)%s", kCueCalls, silent), Format("%.3f ms", Median(cueMs)), "-", "-",
               "< 3 ms", MetIf(Median(cueMs) < 3.0)});
-    // The slow tail is the sound server's: QSoundEffect::play() waits for PulseAudio's answer.
     const double cueP99 = Percentile(cueMs, 0.99);
     PrintRow({Format("PlayCue: time to return, 99th percentile / slowest call%s", silent),
               Format("%.3f / %.3f ms", cueP99, *std::max_element(cueMs.begin(), cueMs.end())), "-", "-", "< 3 ms (p99)",

@@ -2,7 +2,8 @@
 // exec to the first frame their window shows, how much memory they hold at that
 // moment, and how much processor time they take while they sit idle.
 //
-//   window_probe startup <runs> <game> <bare>   start-up time and memory, runs taking turns
+//   window_probe startup <runs> <game> <bare> <text>   start-up time and memory, runs taking turns
+//                                                       (<text>: the bare window drawing a line of text)
 //   window_probe idle <seconds> <game> <bare>   processor ticks of both, side by side
 //
 // Each program runs in its own folder (the one its executable lies in). A window's
@@ -255,7 +256,7 @@ Startup MeasureStartup(Watcher& watcher, const std::string& program, const char*
     return s;
 }
 
-int StartupMode(int runs, const std::string& game, const std::string& bare) {
+int StartupMode(int runs, const std::string& game, const std::string& bare, const std::string& text) {
     Watcher watcher;
     const char* snapshots = std::getenv("PIKORAN_BENCH_SNAPSHOTS");  // a folder, for looking at the frames
     auto snapshot = [&](const char* name) {
@@ -267,15 +268,20 @@ int StartupMode(int runs, const std::string& game, const std::string& bare) {
     // One run of each first, unmeasured: font caches and shared libraries warm up.
     (void)MeasureStartup(watcher, game, snapshot("game-first-frame.ppm"));
     (void)MeasureStartup(watcher, bare, snapshot("bare-first-frame.ppm"));
+    (void)MeasureStartup(watcher, text, snapshot("text-first-frame.ppm"));
 
-    std::vector<double> gameMs, bareMs, gameMb, bareMb, gameCpu, bareCpu;
+    std::vector<double> gameMs, bareMs, gameMb, bareMb, gameCpu, bareCpu, textMs, textMb, textCpu;
     Startup last;
     for (int run = 0; run < runs; ++run) {
         // Taking turns, so both see the same state of a busy machine.
         const Startup g = MeasureStartup(watcher, game, nullptr);
         const Startup b = MeasureStartup(watcher, bare, nullptr);
-        std::fprintf(stderr, "start-up run %d: game %.1f ms (cpu %.1f ms) %.1f MB (%dx%d), bare %.1f ms (cpu %.1f ms) %.1f MB (%dx%d)\n",
-                     run, g.ms, g.cpuMs, g.rssMb, g.width, g.height, b.ms, b.cpuMs, b.rssMb, b.width, b.height);
+        const Startup t = MeasureStartup(watcher, text, nullptr);
+        std::fprintf(stderr, "start-up run %d: game %.1f ms (cpu %.1f ms) %.1f MB (%dx%d), bare %.1f ms (cpu %.1f ms) %.1f MB, text %.1f ms (cpu %.1f ms) %.1f MB\n",
+                     run, g.ms, g.cpuMs, g.rssMb, g.width, g.height, b.ms, b.cpuMs, b.rssMb, t.ms, t.cpuMs, t.rssMb);
+        textMs.push_back(t.ms);
+        textMb.push_back(t.rssMb);
+        textCpu.push_back(t.cpuMs);
         gameCpu.push_back(g.cpuMs);
         bareCpu.push_back(b.cpuMs);
         gameMs.push_back(g.ms);
@@ -284,17 +290,22 @@ int StartupMode(int runs, const std::string& game, const std::string& bare) {
         bareMb.push_back(b.rssMb);
         last = g;
     }
-    const double tg = Median(gameMs), tb = Median(bareMs), mg = Median(gameMb), mb = Median(bareMb);
+    const double tg = Median(gameMs), tb = Median(bareMs), tt = Median(textMs);
+    const double mg = Median(gameMb), mb = Median(bareMb), mt = Median(textMb);
+    const double cg = Median(gameCpu), cb = Median(bareCpu), ct = Median(textCpu);
     PrintRow({Format("Start-up: exec to first painted frame under Xvfb (%dx%d window; median of %d)", last.width,
                      last.height, runs),
-              Format("%.1f ms", tg), Format("bare window %.1f ms", tb), Ratio(tg, tb), "<= 1.3x bare",
-              MetIf(tg <= 1.3 * tb)});
+              Format("%.1f ms", tg), Format("text floor %.1f ms", tt), Ratio(tg, tt), "<= 1.1x text floor",
+              MetIf(tg <= 1.1 * tt)});
+    PrintRow({"Start-up: the text floor against the bare window", Format("%.1f ms", tt), Format("bare window %.1f ms", tb),
+              Ratio(tt, tb), "-", Met::NotApplicable});
     // Less shaken by a busy machine than the time on the clock.
-    const double cg = Median(gameCpu), cb = Median(bareCpu);
     PrintRow({"Start-up: processor time until that first frame (all threads)", Format("%.1f ms", cg),
-              Format("bare window %.1f ms", cb), Ratio(cg, cb), "-", Met::NotApplicable});
-    PrintRow({"Resident memory at that first frame", Format("%.1f MB", mg), Format("bare window %.1f MB", mb), Ratio(mg, mb),
-              "<= 1.3x bare", MetIf(mg <= 1.3 * mb)});
+              Format("text floor %.1f ms, bare %.1f ms", ct, cb), Ratio(cg, ct), "-", Met::NotApplicable});
+    PrintRow({"Resident memory at that first frame", Format("%.1f MB", mg), Format("text floor %.1f MB", mt), Ratio(mg, mt),
+              "<= 1.1x text floor", MetIf(mg <= 1.1 * mt)});
+    PrintRow({"Resident memory: the text floor against the bare window", Format("%.1f MB", mt), Format("bare window %.1f MB", mb),
+              Ratio(mt, mb), "-", Met::NotApplicable});
     return 0;
 }
 
@@ -304,7 +315,7 @@ int IdleMode(int seconds, const std::string& game, const std::string& bare) {
     if (!watcher.FirstFrame(g, std::chrono::seconds(20))) Fail(game + " showed no window");
     const pid_t b = Spawn(bare);
     if (!watcher.FirstFrame(b, std::chrono::seconds(20))) Fail(bare + " showed no window");
-    // Let start-up work (fonts, the cues loading a moment later) finish first.
+    // Let start-up work (fonts, the cues uploaded a moment later) finish first.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long g0 = CpuTicks(g), b0 = CpuTicks(b);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -313,7 +324,7 @@ int IdleMode(int seconds, const std::string& game, const std::string& bare) {
     Stop(b);
     const long hz = sysconf(_SC_CLK_TCK);
     std::fprintf(stderr, "idle: game %ld ticks, bare %ld ticks over %d s (%ld ticks/s)\n", g1 - g0, b1 - b0, seconds, hz);
-    PrintRow({Format("Idle: processor time over %d s, window open, no question (1 tick = %ld ms)", seconds, 1000 / hz),
+    PrintRow({Format("Idle: processor time over %d s, window open, connected to the sound server (1 tick = %ld ms)", seconds, 1000 / hz),
               Format("%ld ticks", g1 - g0), Format("bare window %ld ticks", b1 - b0), "-", "0 ticks",
               MetIf(g1 - g0 == 0)});
     return 0;
@@ -324,9 +335,9 @@ int IdleMode(int seconds, const std::string& game, const std::string& bare) {
 
 int main(int argc, char** argv) {
     using namespace pikoran::bench;
-    if (argc == 5 && std::strcmp(argv[1], "startup") == 0) return StartupMode(std::atoi(argv[2]), argv[3], argv[4]);
+    if (argc == 6 && std::strcmp(argv[1], "startup") == 0) return StartupMode(std::atoi(argv[2]), argv[3], argv[4], argv[5]);
     if (argc == 5 && std::strcmp(argv[1], "idle") == 0) return IdleMode(std::atoi(argv[2]), argv[3], argv[4]);
-    std::fprintf(stderr, "usage: window_probe startup <runs> <game> <bare>\n"
+    std::fprintf(stderr, "usage: window_probe startup <runs> <game> <bare> <text>\n"
                          "       window_probe idle <seconds> <game> <bare>\n");
     return 2;
 }

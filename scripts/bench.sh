@@ -48,7 +48,7 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# A sound server, so QSoundEffect behaves as it does for a player.
+# A sound server, so the game connects and uploads its cues as it does for a player.
 AUDIO="PulseAudio null sink"
 if command -v pulseaudio >/dev/null; then
   pulseaudio --daemonize=no --exit-idle-time=-1 -n \
@@ -62,18 +62,23 @@ else
 fi
 
 # The programs run from folders of their own: the game beside hi.dat and its cues.
-mkdir "$WORK/game" "$WORK/bare"
+mkdir "$WORK/game" "$WORK/bare" "$WORK/text"
 cp "$BUILD/bin/pikoran" "$BUILD/bin/hi.dat" "$WORK/game/"
 cp "$BUILD"/bin/quiz[1-4].wav "$WORK/game/" 2>/dev/null || true
 cp "$BUILD/bench/bare_window" "$WORK/bare/"
+cp "$BUILD/bench/text_window" "$WORK/text/"
 
 ROWS="$WORK/rows.tsv"
 : >"$ROWS"
 
-say "start-up and memory: the game and a bare window, 15 runs each, taking turns"
-"$BUILD/bench/window_probe" startup 15 "$WORK/game/pikoran" "$WORK/bare/bare_window" >>"$ROWS" 2>"$LOGS/startup.log"
+say "start-up and memory: the game, a bare window and one drawing a line of text, 15 runs each, taking turns"
+"$BUILD/bench/window_probe" startup 15 "$WORK/game/pikoran" "$WORK/bare/bare_window" "$WORK/text/text_window" >>"$ROWS" 2>"$LOGS/startup.log"
 say "idle: both windows open for 10 s"
 "$BUILD/bench/window_probe" idle 10 "$WORK/game/pikoran" "$WORK/bare/bare_window" >>"$ROWS" 2>"$LOGS/idle.log"
+if [ "$AUDIO" != "no sound server" ]; then
+  say "cues: event to first audible sample, the game's player and a minimal client taking turns"
+  "$BUILD/bench/cue_latency" "$WORK/game" 40 >>"$ROWS" 2>"$LOGS/cue_latency.log"
+fi
 say "the clock, clicks and cues on the real window (about 2.5 minutes)"
 "$BUILD/bench/window_bench" "$WORK/game" >>"$ROWS" 2>"$LOGS/window.log"
 say "loading and dealing (Google Benchmark, 5 repetitions each)"

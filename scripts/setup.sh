@@ -5,11 +5,12 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libpulse-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils linux-perf valgrind strace libxcb-damage0-dev
+  xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse wireplumber dbus libxcb-xtest0-dev linux-perf valgrind strace libxcb-damage0-dev
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fuse3 libfuse3-dev

@@ -1,53 +1,74 @@
-// Cue player: silent without its files, the right cue started and the last one cut off,
-// the files read once, and (where a private sound server can run) a cue really sounding.
+// Cue player against a real PulseAudio of the test's own, a null sink's monitor
+// recorded: every WAV flavour libsndfile reads sounds; broken, endless and absurd
+// files are silent and never hold anything up; a file swapped, removed or put back
+// takes effect at the next cue; the server's sample cache holds one sample per cue
+// across restarts of the game; a server that comes late, or comes back, is found.
+#include <pulse/simple.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSignalSpy>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <array>
-#include <cmath>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <csignal>
-#include <cstdlib>
-#include <optional>
+#include <fstream>
+#include <memory>
 
 #include "cue_player.h"
+#include "tone_runs.h"
 
 using pikoran::Cue;
+using pikoran::test::FindToneRuns;
+using pikoran::test::Tone;
 using pikoran::ui::CuePlayer;
 
 namespace {
 
-constexpr std::array kCues{Cue::Correct, Cue::Lost, Cue::Dealt, Cue::Click};
+constexpr int kRate = 44100;
 
-QString FileName(Cue cue) {
-    const std::string_view name = pikoran::CueFileName(cue);
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+// Each cue a sine of its own pitch.
+struct CueTone {
+    Cue cue;
+    const char* file;
+    double hz;
+};
+constexpr std::array kTones{CueTone{Cue::Correct, "quiz1.wav", 660}, CueTone{Cue::Lost, "quiz2.wav", 990},
+                            CueTone{Cue::Dealt, "quiz3.wav", 440}, CueTone{Cue::Click, "quiz4.wav", 1480}};
+constexpr double kSwappedHz = 2200;  // a cue file's new content
+constexpr double kProbeHz = 3000;    // played by paplay until the recording hears it
+
+std::vector<Tone> Tones() {
+    std::vector<Tone> tones;
+    for (const CueTone& t : kTones) tones.push_back({t.file, t.hz, 0.3});
+    tones.push_back({"swapped", kSwappedHz, 0.3});
+    tones.push_back({"probe", kProbeHz, 0.1});
+    return tones;
 }
 
-// Half a second of a sine at half scale: 16-bit PCM, mono, 44.1 kHz.
-QByteArray Wave(double hz) {
-    constexpr int kRate = 44100;
-    constexpr int kFrames = kRate / 2;
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + 2 * kFrames);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(2 * kRate)
-      << quint16(2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << quint32(2 * kFrames);
-    for (int i = 0; i < kFrames; ++i)
-        s << qint16(std::lround(16000 * std::sin(2 * M_PI * hz * i / kRate)));
-    return out;
+// A cue file made by sox: `format` holds sox's output options.
+void MakeTone(const QString& path, double hz, const QStringList& format = {"-b", "16"}, double seconds = 0.3) {
+    QProcess sox;
+    sox.start("sox", QStringList{"-q", "-n", "-r", "44100", "-c", "1"} + format +
+                         QStringList{path, "synth", QString::number(seconds), "sine", QString::number(hz), "gain", "-6"});
+    QVERIFY2(sox.waitForFinished(10000) && sox.exitCode() == 0, qPrintable(sox.readAllStandardError()));
+}
+
+void MakeCues(const QString& dir) {
+    for (const CueTone& t : kTones) MakeTone(dir + '/' + t.file, t.hz);
+}
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void Write(const QString& path, const QByteArray& bytes) {
@@ -55,263 +76,351 @@ void Write(const QString& path, const QByteArray& bytes) {
     QVERIFY2(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size(), qPrintable(path));
 }
 
-void WriteCues(const QString& dir) {
-    double hz = 440;
-    for (const Cue cue : kCues) {
-        Write(dir + '/' + FileName(cue), Wave(hz));
-        hz *= 1.5;
+QString Path(const QTemporaryDir& dir, Cue cue) {
+    return dir.filePath(QString::fromLatin1(pikoran::CueFileName(cue).data()));
+}
+
+// Bytes this process has read so far, all threads.
+qint64 BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    qint64 value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
     }
+    return -1;
 }
 
-QByteArray Patched(QByteArray wave, int at, const QByteArray& with) {
-    return wave.replace(at, with.size(), with);
-}
+// A PulseAudio of the test's own with one null sink "cues", on a socket in `dir`.
+class Server {
+public:
+    explicit Server(const QString& dir) : dir_(dir) {}
+    ~Server() { stop(); }
+    QString address() const { return "unix:" + dir_ + "/pulse/native"; }
 
-QByteArray Inserted(QByteArray wave, int at, const QByteArray& with) { return wave.insert(at, with); }
+    bool start() {
+        process_ = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir_);
+        env.insert("XDG_RUNTIME_DIR", dir_);
+        process_->setProcessEnvironment(env);
+        process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_->setStandardOutputFile(QProcess::nullDevice());
+        // The server dies with the test, even when the test itself is killed.
+        process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        process_->start("pulseaudio", {"-n", "--daemonize=no", "--system=false", "--exit-idle-time=-1", "--use-pid-file=no",
+                                       "--log-level=error", "-L", "module-null-sink sink_name=cues rate=44100", "-L",
+                                       "module-native-protocol-unix auth-anonymous=1"});
+        if (!process_->waitForStarted(3000)) return false;
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
+            if (pactl({"info"}).has_value()) return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    void stop() {
+        if (process_ == nullptr || process_->state() == QProcess::NotRunning) return;
+        process_->terminate();
+        if (!process_->waitForFinished(5000)) {
+            process_->kill();
+            process_->waitForFinished(3000);
+        }
+    }
+    std::optional<QString> pactl(const QStringList& args) const {
+        QProcess p;
+        p.start("pactl", QStringList{"--server=" + address()} + args);
+        if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // Names of our samples in the server's cache.
+    QStringList samples() const {
+        QStringList names;
+        for (const QString& line : pactl({"list", "short", "samples"}).value_or(QString()).split('\n')) {
+            const QStringList fields = line.split('\t');
+            if (fields.size() > 1 && fields[1].startsWith("pikoran-")) names << fields[1];
+        }
+        names.sort();
+        return names;
+    }
 
-bool AllReadyBut(const CuePlayer& player, std::optional<Cue> leftOut) {
-    return std::all_of(kCues.begin(), kCues.end(), [&](Cue cue) {
-        return cue == leftOut ||
-               (player.effect(cue) != nullptr && player.effect(cue)->status() == QSoundEffect::Ready);
-    });
-}
+private:
+    QString dir_;
+    std::unique_ptr<QProcess> process_;
+};
 
-bool AllReady(const CuePlayer& player) { return AllReadyBut(player, std::nullopt); }
+// The null sink's monitor, recorded from construction on, on a thread of its own.
+class Recording {
+public:
+    explicit Recording(const Server& server) {
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.fragsize = kRate / 100 * 2;
+        const QByteArray address = server.address().toUtf8();
+        pa_ = pa_simple_new(address.constData(), "cue test", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "recording", &format,
+                            nullptr, &attr, nullptr);
+        if (pa_ != nullptr) thread_ = std::thread([this] { run(); });
+    }
+    ~Recording() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (pa_ != nullptr) pa_simple_free(pa_);
+    }
+    // Plays a probe tone until it is heard: the server's null sink feeds its monitor
+    // only once it has played something since the recording started.
+    bool live(const Server& server, const QString& probe) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const qsizetype from = mark();
+            QProcess::execute("paplay", {"--server=" + server.address(), probe});
+            if (heard(from, 200).contains("probe")) return true;
+        }
+        return false;
+    }
+
+    // Samples so far: a mark for "after this moment".
+    qsizetype mark() {
+        const std::lock_guard lock(mutex_);
+        return qsizetype(pcm_.size());
+    }
+    // The tones heard from `from` on, after waiting `ms` for them to play out.
+    QStringList heard(qsizetype from, int ms = 700) {
+        QTest::qWait(ms);
+        std::vector<std::int16_t> part;
+        {
+            const std::lock_guard lock(mutex_);
+            part.assign(pcm_.begin() + from, pcm_.end());
+        }
+        QStringList names;
+        const auto tones = Tones();
+        for (const auto& run : FindToneRuns(part, kRate, tones)) names << QString::fromStdString(tones[run.tone].name);
+        return names;
+    }
+
+private:
+    void run() {
+        std::array<std::int16_t, kRate / 100> block{};
+        while (!stop_ && pa_simple_read(pa_, block.data(), sizeof block, nullptr) == 0) {
+            const std::lock_guard lock(mutex_);
+            pcm_.insert(pcm_.end(), block.begin(), block.end());
+        }
+    }
+    pa_simple* pa_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::int16_t> pcm_;
+};
 
 }  // namespace
 
 class CuePlayerTest : public QObject {
     Q_OBJECT
 
-    // A sound server of the test's own with one null sink, so nothing reaches the
-    // speakers of whoever runs the tests and the sink's monitor can be recorded.
     QTemporaryDir serverDir_;
-    QProcess server_;
-    QString serverAddress_;
-    bool serverUp_ = false;
+    std::unique_ptr<Server> server_;
+    std::unique_ptr<Recording> recording_;
+
+    QString probe() const { return serverDir_.filePath("probe.wav"); }
+
+    // Plays `cue` and says which tones were heard after it.
+    QStringList playAndListen(CuePlayer& player, Cue cue, int ms = 700) {
+        QTest::qWait(300);  // whatever sounded before is over
+        const qsizetype from = recording_->mark();
+        player.play(cue);
+        return recording_->heard(from, ms);
+    }
 
 private slots:
     void initTestCase() {
         QVERIFY(serverDir_.isValid());
-        const QString socket = serverDir_.filePath("native");
-        serverAddress_ = "unix:" + socket;
-        // Every effect in this process talks to this address, whether the server runs or not.
-        qputenv("PULSE_SERVER", serverAddress_.toUtf8());
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", serverDir_.path());
-        env.insert("XDG_RUNTIME_DIR", serverDir_.path());
-        server_.setProcessEnvironment(env);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        // The server dies with the test, even when the test itself is killed.
-        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        server_.start("pulseaudio",
-                      {"-n", "--daemonize=no", "--system=false", "--exit-idle-time=-1",
-                       "--use-pid-file=no", "--log-level=error", "-L", "module-null-sink sink_name=cues",
-                       "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket});
-        if (!server_.waitForStarted(3000)) return;
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && server_.state() == QProcess::Running) {
-            QProcess info;
-            info.start("pactl", {"--server=" + serverAddress_, "info"});
-            if (info.waitForFinished(2000) && info.exitStatus() == QProcess::NormalExit &&
-                info.exitCode() == 0) {
-                serverUp_ = true;
-                return;
-            }
-            QTest::qWait(100);
-        }
+        server_ = std::make_unique<Server>(serverDir_.path());
+        // Every player in this process talks to this address, whether a server runs there or not.
+        qputenv("PULSE_SERVER", server_->address().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", serverDir_.path().toUtf8());
+        qputenv("HOME", serverDir_.path().toUtf8());
+        if (!server_->start()) QSKIP("pulseaudio could not be started here");
+        MakeTone(probe(), kProbeHz, {"-b", "16"}, 0.1);
+        recording_ = std::make_unique<Recording>(*server_);
+        QVERIFY(recording_->live(*server_, probe()));
     }
 
     void cleanupTestCase() {
-        if (server_.state() == QProcess::NotRunning) return;
-        server_.terminate();
-        if (!server_.waitForFinished(3000)) {
-            server_.kill();
-            server_.waitForFinished(3000);
-        }
+        recording_.reset();
+        server_.reset();
     }
 
-    // Runs first, before any effect exists in the process: with no files there must be
-    // no warning of any kind, now or when the deferred load comes round.
-    void absentFilesAreSilent() {
-        QTest::failOnWarning(QRegularExpression(".*"));
+    void everyWaveFlavourSounds_data() {
+        QTest::addColumn<QStringList>("format");
+        QTest::newRow("16-bit PCM") << QStringList{"-b", "16"};
+        QTest::newRow("8-bit PCM") << QStringList{"-b", "8", "-e", "unsigned-integer"};
+        QTest::newRow("24-bit PCM") << QStringList{"-b", "24"};
+        QTest::newRow("32-bit float") << QStringList{"-b", "32", "-e", "floating-point"};
+        QTest::newRow("IMA ADPCM") << QStringList{"-e", "ima-adpcm"};
+        QTest::newRow("MS ADPCM") << QStringList{"-e", "ms-adpcm"};
+        QTest::newRow("mu-law") << QStringList{"-e", "u-law"};
+        QTest::newRow("A-law") << QStringList{"-e", "a-law"};
+        QTest::newRow("stereo 48 kHz") << QStringList{"-c", "2", "-r", "48000", "-b", "16"};
+    }
+    void everyWaveFlavourSounds() {
+        QFETCH(QStringList, format);
         QTemporaryDir dir;
-        CuePlayer early(dir.path());
+        MakeCues(dir.path());
+        MakeTone(Path(dir, Cue::Dealt), kSwappedHz, format);
         CuePlayer player(dir.path());
-        for (const Cue cue : kCues) {
-            player.play(cue);
-            player.play(cue);
-            QCOMPARE(player.effect(cue), nullptr);
-        }
-        QTest::qWait(400);  // past the deferred load of `early`
-        for (const Cue cue : kCues) QCOMPARE(early.effect(cue), nullptr);
+        QCOMPARE(playAndListen(player, Cue::Dealt), QStringList{"swapped"});
     }
 
-    void eachCueStartsAndCutsOffTheLast_data() {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("plain folder") << "game" << "";
-        QTest::newRow("folder given with a trailing slash") << "game" << "/";
-        QTest::newRow("characters a URL would misread") << "キュー #1 ?%20" << "";
-    }
-
-    void eachCueStartsAndCutsOffTheLast() {
-        QFETCH(QString, folder);
-        QFETCH(QString, suffix);
-        QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkpath(folder));
-        const QString dir = root.filePath(folder);
-        WriteCues(dir);
-
-        CuePlayer player(dir + suffix);
-        for (const Cue cue : kCues) {
-            // The first play loads all four files; nothing here waits for them to be read,
-            // and a cue asked for while its file is still loading starts when it is ready.
-            player.play(cue);
-            for (const Cue other : kCues) {
-                QVERIFY(player.effect(other) != nullptr);
-                QCOMPARE(player.effect(other)->isPlaying(), other == cue);
-            }
-        }
-        QTRY_VERIFY(AllReady(player));
-        for (const Cue cue : kCues) {
-            QCOMPARE(player.effect(cue)->source(), QUrl::fromLocalFile(dir + '/' + FileName(cue)));
-        }
-
-        // play() is back while the cue still sounds: it never waits for the end.
-        player.play(Cue::Correct);
-        QVERIFY(player.effect(Cue::Correct)->isPlaying());
-
-        // The same cue again starts over: stopped, then started.
-        QSignalSpy spy(player.effect(Cue::Correct), &QSoundEffect::playingChanged);
-        player.play(Cue::Correct);
-        QCOMPARE(spy.count(), 2);
-        QVERIFY(player.effect(Cue::Correct)->isPlaying());
-    }
-
-    void filesAreReadOnceShortlyAfterStartUp() {
-        QTemporaryDir dir;
-        WriteCues(dir.path());
-        CuePlayer player(dir.path());
-        // Nothing is read while the window is being built...
-        for (const Cue cue : kCues) QCOMPARE(player.effect(cue), nullptr);
-        // ...but soon after, without any cue asked for.
-        QTRY_VERIFY(AllReady(player));
-        std::array<const QSoundEffect*, kCues.size()> loaded{};
-        for (std::size_t i = 0; i < kCues.size(); ++i) loaded[i] = player.effect(kCues[i]);
-
-        // From now on the files are never looked at again.
-        for (const Cue cue : kCues) QVERIFY(QFile::remove(dir.filePath(FileName(cue))));
-        player.load();
-        for (std::size_t i = 0; i < kCues.size(); ++i) {
-            player.play(kCues[i]);
-            QCOMPARE(player.effect(kCues[i]), loaded[i]);
-            QCOMPARE(loaded[i]->status(), QSoundEffect::Ready);
-            QVERIFY(loaded[i]->isPlaying());
-        }
-    }
-
-    // Qt's loader waits forever on a wave that is cut short, and then hangs the next
-    // release of any sound (here: the end of the test). Such files must stay silent.
+    // Nothing here may hang or crash the game, now, at play or at the end, and the
+    // other cues go on sounding; a broken cue still cuts off the one before it.
     void brokenFilesAreSilent_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("folder");
-        const QByteArray wave = Wave(880);
-        QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("not a wave") << QByteArray("RIFF, but not a wave at all") << false;
-        QTest::newRow("RIFF header only") << wave.left(12) << false;
-        QTest::newRow("cut inside the format") << wave.left(30) << false;
-        QTest::newRow("header without samples") << wave.left(44) << false;
-        QTest::newRow("cut short in the samples") << wave.left(1000) << false;
-        QTest::newRow("empty sample chunk") << Patched(wave.left(44), 40, {4, '\0'}) << false;
-        QTest::newRow("RIFF size past the end") << Patched(wave, 4, "\xff\xff\xff\x7f") << false;
-        QTest::newRow("oversized chunk before the samples")
-            << Inserted(wave, 36, {"LIST\x00\x00\x10\x00", 8}) << false;
-        QTest::newRow("odd-sized chunk before the samples")
-            << Inserted(wave, 36, {"LIST\x03\x00\x00\x00" "abc\0", 12}) << false;
-        QTest::newRow("samples ending in part of a frame")
-            << Patched(wave + '\0', 40, {"\x45\xac\x00\x00", 4}) << false;
-        QTest::newRow("24-bit samples") << Patched(wave, 34, {"\x18\x00", 2}) << false;
-        QTest::newRow("compressed format") << Patched(wave, 20, {"\x02\x00", 2}) << false;
-        QTest::newRow("a folder by that name") << QByteArray() << true;
+        QTest::addColumn<QString>("special");
+        QTemporaryDir dir;
+        MakeTone(dir.filePath("good.wav"), 440);
+        const QByteArray wave = Read(dir.filePath("good.wav"));
+        QVERIFY(wave.size() > 1000);
+        QByteArray oneHz = wave;
+        oneHz.replace(24, 8, QByteArray("\x01\x00\x00\x00\x02\x00\x00\x00", 8));  // rate 1, 2 bytes a second
+        QTest::newRow("empty") << QByteArray() << "";
+        QTest::newRow("garbage") << QByteArray(3000, '\x5a') << "";
+        QTest::newRow("RIFF header only") << wave.left(12) << "";
+        QTest::newRow("cut inside the format") << wave.left(30) << "";
+        QTest::newRow("header without samples") << wave.left(44) << "";
+        QTest::newRow("a rate of 1 Hz") << oneHz << "";
+        QTest::newRow("a folder by that name") << QByteArray() << "folder";
+        QTest::newRow("a pipe by that name") << QByteArray() << "fifo";
+        QTest::newRow("a link to /dev/zero") << QByteArray() << "/dev/zero";
+        QTest::newRow("a link to /proc/self/pagemap") << QByteArray() << "/proc/self/pagemap";
     }
-
     void brokenFilesAreSilent() {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, folder);
+        QFETCH(QString, special);
         QTemporaryDir dir;
-        WriteCues(dir.path());
-        const QString broken = dir.filePath(FileName(Cue::Dealt));
+        MakeCues(dir.path());
+        const QString broken = Path(dir, Cue::Dealt);
         QVERIFY(QFile::remove(broken));
-        if (folder) QVERIFY(QDir().mkdir(broken));
+        if (special == "folder") QVERIFY(QDir().mkdir(broken));
+        else if (special == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(broken).constData(), 0600), 0);
+        else if (special.startsWith('/')) QVERIFY(QFile::link(special, broken));
         else Write(broken, bytes);
 
-        CuePlayer player(dir.path());
-        player.load();
-        QCOMPARE(player.effect(Cue::Dealt), nullptr);
-        QTRY_VERIFY(AllReadyBut(player, Cue::Dealt));
-        player.play(Cue::Click);
-        player.play(Cue::Dealt);  // nothing to start, but the click is cut off all the same
-        QVERIFY(!player.effect(Cue::Click)->isPlaying());
-        player.play(Cue::Click);  // the good cues are untouched
-        QVERIFY(player.effect(Cue::Click)->isPlaying());
+        const qint64 readBefore = BytesRead();
+        QElapsedTimer clock;
+        clock.start();
+        {
+            auto player = std::make_unique<CuePlayer>(dir.path());
+            QTest::qWait(300);
+            const qsizetype from = recording_->mark();
+            player->play(Cue::Lost);
+            QTest::qWait(100);
+            player->play(Cue::Dealt);  // cuts the lost cue off, and sounds nothing
+            player->play(Cue::Dealt);
+            const QStringList heard = recording_->heard(from);
+            QCOMPARE(heard, QStringList{"quiz2.wav"});
+            QCOMPARE(playAndListen(*player, Cue::Click), QStringList{"quiz4.wav"});
+        }
+        // Never read past the limit (16 MB), whatever the file claims or doesn't end.
+        const qint64 read = BytesRead() - readBefore;
+        QVERIFY2(read < 20 << 20, qPrintable(QString("%1 bytes read").arg(read)));
+        QVERIFY2(clock.elapsed() < 30000, "playing took far too long");
     }
 
-    // Chunks the game has no use for are passed over, before the format and after it.
-    void extraChunksArePassedOver() {
+    // A cue cut short in its samples plays as far as it goes.
+    void cutShortInTheSamplesPlaysItsStart() {
         QTemporaryDir dir;
-        WriteCues(dir.path());
-        const QByteArray listed = Inserted(Wave(660), 36, {"LIST\x04\x00\x00\x00" "abcd", 12});
-        Write(dir.filePath(FileName(Cue::Dealt)), Inserted(listed, 12, {"JUNK\x02\x00\x00\x00xy", 10}));
+        MakeCues(dir.path());
+        MakeTone(Path(dir, Cue::Dealt), kSwappedHz);
+        Write(Path(dir, Cue::Dealt), Read(Path(dir, Cue::Dealt)).left(44 + 2 * 44100 / 10));
         CuePlayer player(dir.path());
-        player.load();
-        QVERIFY(player.effect(Cue::Dealt) != nullptr);
-        QTRY_VERIFY(AllReady(player));
+        QCOMPARE(playAndListen(player, Cue::Dealt), QStringList{"swapped"});
     }
 
-    // The whole way down: a cue played comes out of the sound server, for about as
-    // long as the wave lasts, and the warm-up before it is never heard.
-    void cueReachesTheSink() {
-        if (!serverUp_) QSKIP("pulseaudio could not be started here");
-        QProcess recorder;
-        recorder.start("parec", {"--server=" + serverAddress_, "--device=cues.monitor", "--raw",
-                                 "--format=s16le", "--channels=1", "--rate=44100", "--latency-msec=20"});
-        if (!recorder.waitForStarted(3000)) QSKIP("parec could not be started here");
+    // The file is looked at for every cue: swapped, removed, put back.
+    void fileChangesTakeEffectAtTheNextCue() {
+        QTemporaryDir dir;
+        MakeCues(dir.path());
+        CuePlayer player(dir.path());
+        QCOMPARE(playAndListen(player, Cue::Click), QStringList{"quiz4.wav"});
+        const QStringList before = server_->samples();
 
-        qint64 samples = 0, firstLoud = -1, lastLoud = -1;
-        QByteArray pending;
-        auto listen = [&] {
-            pending += recorder.readAllStandardOutput();
-            const qsizetype whole = pending.size() & ~qsizetype(1);
-            for (qsizetype i = 0; i < whole; i += 2, ++samples) {
-                const qint16 v = qint16(quint8(pending[i]) | (quint8(pending[i + 1]) << 8));
-                if (std::abs(v) > 2000) {
-                    if (firstLoud < 0) firstLoud = samples;
-                    lastLoud = samples;
-                }
-            }
-            pending.remove(0, whole);
+        MakeTone(dir.filePath("new.wav"), kSwappedHz);
+        QVERIFY(QFile::remove(Path(dir, Cue::Click)));
+        QVERIFY(QFile::rename(dir.filePath("new.wav"), Path(dir, Cue::Click)));
+        QCOMPARE(playAndListen(player, Cue::Click), QStringList{"swapped"});
+        // The sample it replaced is gone from the server: one per cue, nothing piles up.
+        const QStringList after = server_->samples();
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.filter("pikoran-quiz4-").size(), 1);
+        QVERIFY(!before.contains(after.filter("pikoran-quiz4-").front()));
+
+        QVERIFY(QFile::remove(Path(dir, Cue::Click)));
+        QCOMPARE(playAndListen(player, Cue::Click), QStringList{});
+        MakeTone(Path(dir, Cue::Click), 1480);
+        QCOMPARE(playAndListen(player, Cue::Click), QStringList{"quiz4.wav"});
+    }
+
+    // Samples outlive the game in the server: a restarted game finds its own there.
+    void aRestartedGameReusesItsSamples() {
+        QTemporaryDir dir;
+        MakeCues(dir.path());
+        QStringList first;
+        {
+            CuePlayer player(dir.path());
+            QCOMPARE(playAndListen(player, Cue::Correct), QStringList{"quiz1.wav"});
+            QTRY_COMPARE(server_->samples().filter(QRegularExpression("^pikoran-quiz[1-4]-")).size(), 4);
+            first = server_->samples();
+        }
+        for (int run = 0; run < 3; ++run) {
+            CuePlayer player(dir.path());
+            QCOMPARE(playAndListen(player, Cue::Lost), QStringList{"quiz2.wav"});
+            QCOMPARE(server_->samples(), first);
+        }
+    }
+
+    // No server at first: silence, nothing waits. Then one appears, goes and comes back.
+    void aServerThatComesLaterIsFound() {
+        QTemporaryDir dir;
+        MakeCues(dir.path());
+        QTemporaryDir lateDir;
+        Server late(lateDir.path());
+        qputenv("PULSE_SERVER", late.address().toUtf8());
+        auto player = std::make_unique<CuePlayer>(dir.path());
+        QElapsedTimer clock;
+        clock.start();
+        for (const CueTone& t : kTones) player->play(t.cue);
+        QVERIFY2(clock.elapsed() < 1000, "cues waited for a server that isn't there");
+
+        std::unique_ptr<Recording> recording;
+        const auto startLate = [&] {
+            recording.reset();
+            if (!late.start()) return false;
+            recording = std::make_unique<Recording>(late);
+            return recording->live(late, probe());
         };
+        QVERIFY(startLate());
+        const auto heardOnLate = [&](Cue cue) {
+            QTest::qWait(300);
+            const qsizetype from = recording->mark();
+            player->play(cue);
+            return recording->heard(from);
+        };
+        // The first cue after the server came finds it and sounds.
+        QCOMPARE(heardOnLate(Cue::Dealt), QStringList{"quiz3.wav"});
+        // The server restarts: its samples are gone with it, and the next cue finds the new one.
+        recording.reset();
+        late.stop();
+        player->play(Cue::Click);
+        QVERIFY(startLate());
+        QCOMPARE(heardOnLate(Cue::Click), QStringList{"quiz4.wav"});
+        QCOMPARE(heardOnLate(Cue::Correct), QStringList{"quiz1.wav"});
 
-        QTemporaryDir dir;
-        WriteCues(dir.path());
-        CuePlayer player(dir.path());
-        player.load();
-        QTRY_VERIFY(AllReady(player));
-        QTRY_VERIFY_WITH_TIMEOUT((listen(), samples > 44100 / 5), 3000);  // a silent moment
-        QCOMPARE(firstLoud, -1);
-
-        const qint64 playedAt = samples;
-        player.play(Cue::Lost);
-        // Half a second of sine, less the ~0.1 s the server may clip: well over 0.25 s loud.
-        QTRY_VERIFY_WITH_TIMEOUT((listen(), firstLoud >= 0 && samples - firstLoud > 44100), 4000);
-        QVERIFY(firstLoud >= playedAt);
-        QVERIFY2(lastLoud - firstLoud > 44100 / 4,
-                 qPrintable(QString("loud for %1 samples only").arg(lastLoud - firstLoud)));
-        recorder.kill();
-        recorder.waitForFinished(3000);
+        recording.reset();
+        late.stop();
+        clock.restart();
+        player.reset();
+        QVERIFY2(clock.elapsed() < 1000, "the player took long to close without a server");
+        qputenv("PULSE_SERVER", server_->address().toUtf8());
     }
 };
 
