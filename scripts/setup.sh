@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils
   pipewire pipewire-pulse wireplumber dbus libxcb-xtest0-dev linux-perf valgrind strace libxcb-damage0-dev
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fuse3 libfuse3-dev
 )
 

@@ -1,6 +1,7 @@
 // The form: building the controls as designed, the start-up, the handlers and render().
 #include "Unit1.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 
@@ -18,14 +19,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "accessibility.h"
 #include "app_icon.h"
 #include "background_job.h"
 #include "block_progress_bar.h"
+#include "board_keys.h"
 #include "cp932_text.h"
 #include "cue_player.h"
+#include "directory_list.h"
 #include "dialogs.h"
 #include "drawn_items.h"
 #include "file_access.h"
+#include "file_list.h"
 #include "file_read.h"
 #include "form_button.h"
 #include "form_font.h"
@@ -83,7 +88,10 @@ protected:
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& geometry, const QString& text,
                     Qt::FocusPolicy focus) {
-    auto* edit = new QLineEdit(text, parent);
+    auto* edit = new QLineEdit(parent);
+    // Before it holds text: a screen reader must not read what it hides.
+    MarkAsDataHolder(edit);
+    edit->setText(text);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
     edit->setFocusPolicy(focus);
@@ -94,6 +102,7 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QRect& geometry,
 // hidden widget marks their place: a text editor would only cost start-up time.
 QWidget* MakeHiddenMemo(QWidget* parent, const QString& name, const QRect& geometry) {
     auto* memo = new QWidget(parent);
+    MarkAsDataHolder(memo);
     memo->setObjectName(name);
     memo->setGeometry(geometry);
     memo->hide();
@@ -178,6 +187,7 @@ Tvorta::Tvorta(const QString& programDir, QWidget* parent)
         buildTopPanel();
         buildBoardPanel();
         buildWindowControls();
+        buildAccessibility();
         startUp();
     } catch (...) {
         // The half-built window goes with the exception: take its controls down
@@ -198,6 +208,7 @@ Tvorta::~Tvorta() {
 
 void Tvorta::buildWindow() {
     setObjectName(QStringLiteral("vorta"));
+    InstallAccessibility();
     setWindowTitle(QStringLiteral("ピコランポロリンVer1.0"));
     setWindowIcon(PikoranIcon());
     setFont(FormFont(12));
@@ -346,6 +357,7 @@ void Tvorta::buildWindowControls() {
     connect(Button2, &QPushButton::clicked, this, &Tvorta::Button2Click);
 
     FilterComboBox1 = new QComboBox(client_);
+    MarkAsDataHolder(FilterComboBox1);
     FilterComboBox1->setObjectName(QStringLiteral("FilterComboBox1"));
     FilterComboBox1->setGeometry(8, 272, 57, 20);
     FilterComboBox1->addItem(QStringLiteral("問題ファイル(*.txt)"), QStringLiteral("*.txt"));
@@ -383,6 +395,27 @@ void Tvorta::buildWindowControls() {
     QWidget::setTabOrder(Button3, Button1);
     QWidget::setTabOrder(Button1, Edit4);
     Button2->setFocus();
+}
+
+// Keys for playing without a mouse, and what a screen reader finds: names for the
+// controls that have no text of their own, nothing from those that only hold data.
+void Tvorta::buildAccessibility() {
+    new BoardKeys(*this);  // the form owns it
+    // On the board's free area only: a tip that popped up over the letters would
+    // cover them while the mouse plays.
+    SetHint(Bevel1, BoardKeys::KeysHelp());
+    SetShowHint(Bevel1, true);
+    Panel1->setAccessibleName(QStringLiteral("ボード"));
+    Panel1->setAccessibleDescription(BoardKeys::KeysHelp());
+
+    for (int slot = 0; slot < 10; ++slot) MarkAsLetterPanel(letterPanel(slot));
+    Edit2->setAccessibleName(QStringLiteral("こたえ"));
+    MarkAsStatus(Panel16);
+    MarkAsStatus(Panel14);
+    NameSpeedBox(ComboBox1, QStringLiteral("タイマー (ミリ秒)"));
+    ProgressBar1->setAccessibleName(QStringLiteral("のこり時間"));
+    browser->directoryList()->setAccessibleName(QStringLiteral("フォルダ"));
+    browser->fileList()->setAccessibleName(QStringLiteral("問題ファイル"));
 }
 
 void Tvorta::startUp() {
@@ -569,6 +602,20 @@ void Tvorta::render() {
         if (!before || before->top != now.top) panel->move(panel->x(), now.top);
         if (!before || before->visible != now.visible) panel->setVisible(now.visible);
     }
+    // For a screen reader: each panel's place on the board ("3 / 8"), and which one is picked.
+    const auto onBoard = [](const pikoran::View& v) {
+        return std::count_if(v.panels.begin(), v.panels.end(), [](const pikoran::PanelView& p) { return p.visible; });
+    };
+    const bool boardChanged = old == nullptr || onBoard(*old) != onBoard(view);
+    const pikoran::Fields& fields = game_.fields();
+    for (int slot = 0; slot < 10; ++slot) {
+        FormPanel* panel = letterPanel(slot);
+        if (boardChanged) {
+            const bool shown = view.panels[static_cast<std::size_t>(slot)].visible;
+            panel->setAccessibleDescription(shown ? QStringLiteral("%1 / %2").arg(slot + 1).arg(onBoard(view)) : QString());
+        }
+        SetPicked(panel, fields.clickCount == 1 && fields.fromPanel == slot + 2);
+    }
 
     const auto showEdit = [](QLineEdit* edit, const pikoran::EditView& now, const pikoran::EditView* before) {
         if (!before || before->text != now.text) edit->setText(FromCp932(now.text.str()));
@@ -587,7 +634,10 @@ void Tvorta::render() {
     if (changed(&pikoran::View::Panel14Visible)) Panel14->setVisible(view.Panel14Visible);
     if (changed(&pikoran::View::Shape9Visible)) Shape9->setVisible(view.Shape9Visible);
     if (changed(&pikoran::View::ProgressBar1)) ProgressBar1->setValue(view.ProgressBar1);
-    if (changed(&pikoran::View::mascot)) mascot_->show(view.mascot);
+    if (changed(&pikoran::View::mascot)) {
+        mascot_->show(view.mascot);
+        Announce(Panel16, QString::fromStdString(view.mascot.Label1));
+    }
 
     // What a screen reader says for the score boxes.
     const auto speak = [](FormPanel* box, const DrawnLabel* name, const DrawnLabel* value) {
@@ -598,6 +648,8 @@ void Tvorta::render() {
     if (changed(&pikoran::View::Label10)) speak(Panel13, Label11, Label10);
     if (changed(&pikoran::View::Label14)) speak(Panel20, Label5, Label14);
     if (changed(&pikoran::View::Label7)) speak(Panel14, Label2, Label7);
+    // The final score is announced as the box comes up at the end of a game.
+    if (changed(&pikoran::View::Panel14Visible) && view.Panel14Visible) AnnounceAgain(Panel14);
 
     shown_ = view;
 }

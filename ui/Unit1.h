@@ -148,6 +148,7 @@ private:
     void buildTopPanel();
     void buildBoardPanel();
     void buildWindowControls();
+    void buildAccessibility();
     void startUp();
     void render();
     void handle(const std::function<pikoran::Effects()>& step);

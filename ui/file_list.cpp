@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 namespace pikoran::ui {
@@ -49,9 +50,16 @@ public:
 
 FileList::FileList(QWidget* parent) : BrowserList(parent, QStringLiteral("FileListBox1")) {
     setItemDelegate(new FileNameDelegate(this));
+    // A choice made from outside the mouse and keys (a screen reader selecting or
+    // toggling a name) loads the file as a click does. (Qt refuses to toggle the only
+    // chosen name off, so a choice, once made, stays.)
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!inInput_ && selectedItem() != nullptr) emit fileClicked();
+    });
 }
 
 void FileList::showFiles(const QString& folder, const std::vector<DiskName>& names) {
+    const QScopedValueRollback refill(inInput_, true);
     pressedOnName_ = false;
     folder_ = folder;
     clear();
@@ -89,6 +97,7 @@ const QListWidgetItem* FileList::selectedItem() const {
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {
+    const QScopedValueRollback input(inInput_, true);
     if (event->button() == Qt::LeftButton) pressedOnName_ = itemAt(event->position().toPoint()) != nullptr;
     BrowserList::mousePressEvent(event);
 }
@@ -100,6 +109,7 @@ void FileList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FileList::mouseMoveEvent(QMouseEvent* event) {
+    const QScopedValueRollback input(inInput_, true);
     // A press on empty space must not drag a selection onto a name unannounced.
     if ((event->buttons() & Qt::LeftButton) && !pressedOnName_) {
         event->accept();
@@ -109,6 +119,7 @@ void FileList::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FileList::mouseReleaseEvent(QMouseEvent* event) {
+    const QScopedValueRollback input(inInput_, true);
     BrowserList::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton) return;
     const bool click = pressedOnName_;
@@ -117,6 +128,7 @@ void FileList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
+    const QScopedValueRollback input(inInput_, true);
     const QListWidgetItem* before = selectedItem();
     QListWidget::keyPressEvent(event);
     const QListWidgetItem* after = selectedItem();

@@ -33,7 +33,8 @@ public:
     [[nodiscard]] QByteArray nativeFileName() const;
 
 signals:
-    // The player clicked a name or moved the selection with the keys.
+    // The player clicked a name or moved the selection with the keys, or a screen
+    // reader chose a name.
     void fileClicked();
 
 protected:
@@ -50,6 +51,7 @@ private:
 
     QString folder_;
     bool pressedOnName_ = false;  // a left press began on a name: its release is a click
+    bool inInput_ = false;        // a mouse or key event, or a refill, is being handled: it says itself whether to load
 };
 
 }  // namespace pikoran::ui

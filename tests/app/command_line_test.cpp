@@ -63,4 +63,11 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndTheRecord) {
     EXPECT_EQ(pikoran::app::VersionText(), QStringLiteral("pikoran " PIKORAN_TEST_VERSION "\n"));
 }
 
+TEST(CommandLineTest, HelpListsTheKeysForPlayingWithoutAMouse) {
+    const QString help = pikoran::app::HelpText();
+    for (const char* key : {"1 ... 9, 0", "a letter", "Backspace", "F2", "F3", "F4", "Esc", "Tab"}) {
+        EXPECT_TRUE(help.contains(QString::fromUtf8(key))) << key;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The window: controls as designed, start-up and its failures, clicks, keys, hints,
 // the speed list, rendering of a deal, and a whole game played through the form.
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,9 +27,12 @@
 
 #include "Unit1.h"
 #include "app_icon.h"
+#include "accessibility.h"
 #include "block_progress_bar.h"
+#include "board_keys.h"
 #include "cp932_text.h"
 #include "dialogs.h"
+#include "directory_list.h"
 #include "drawn_items.h"
 #include "file_list.h"
 #include "form_button.h"
@@ -193,6 +198,11 @@ private slots:
     void hints();
     void hintEventsShowAndHideTips();
     void keyboardReachesOnlyTheThreeButtons();
+    void typedLettersFindTheirSlot_data();
+    void typedLettersFindTheirSlot();
+    void keysPlayAQuestion();
+    void keysForTheBrowserAndTheSpeedList();
+    void screenReaderTree();
     void speedListTyping_data();
     void speedListTyping();
     void speedListPickedFromTheDropDown();
@@ -537,6 +547,7 @@ void WindowTest::hints_data() {
     const QString correct = "全問正解でボーナス点!";
     const QString level = " ? が多いほど難問だぞ";
     const QString timer = "時間をかえれるんだ";
+    const QString keys = pikoran::ui::BoardKeys::KeysHelp();
     QTest::newRow("best-record box") << "Panel15" << QPoint(120, 28) << record;
     QTest::newRow("最高記録 label") << "Label3" << QPoint(3, 3) << record;
     QTest::newRow("best score label") << "Label12" << QPoint(2, 5) << record;
@@ -558,6 +569,11 @@ void WindowTest::hints_data() {
     QTest::newRow("browser") << "Panel18" << QPoint(50, 50) << "";
     QTest::newRow("letter panel") << "Panel4" << QPoint(20, 20) << "";
     QTest::newRow("board") << "Panel1" << QPoint(4, 100) << "";
+    // The board's free area lists the keys for playing without a mouse.
+    QTest::newRow("board inside its frame") << "Bevel1" << QPoint(100, 120) << keys;
+    QTest::newRow("credit on the board") << "Label13" << QPoint(10, 5) << keys;
+    QTest::newRow("letter row") << "Panel19" << QPoint(470, 30) << "";
+    QTest::newRow("button on the board") << "Button3" << QPoint(30, 15) << "";
     QTest::newRow("button") << "Button2" << QPoint(30, 15) << "";
     QTest::newRow("window") << "client" << QPoint(4, 4) << "";
 }
@@ -632,6 +648,255 @@ void WindowTest::keyboardReachesOnlyTheThreeButtons() {
     QTest::mouseClick(form_->ComboBox1->lineEdit(), Qt::LeftButton);
     QVERIFY(form_->ComboBox1->isAncestorOf(QApplication::focusWidget()) ||
             QApplication::focusWidget() == form_->ComboBox1);
+}
+
+// ---- without a mouse ------------------------------------------------------------------
+
+void WindowTest::typedLettersFindTheirSlot_data() {
+    QTest::addColumn<QStringList>("board");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("latin") << QStringList{"c", "a", "b"} << 0 << "a" << 1;
+    QTest::newRow("only where nothing is arranged yet") << QStringList{"a", "b", "a"} << 1 << "a" << 2;
+    QTest::newRow("an exact match first") << QStringList{"Ａ", "a", "A"} << 0 << "A" << 2;
+    QTest::newRow("capital on the board") << QStringList{"x", "Q"} << 0 << "q" << 1;
+    QTest::newRow("full-width on the board") << QStringList{"x", "Ｂ"} << 0 << "b" << 1;
+    QTest::newRow("full-width typed") << QStringList{"x", "b"} << 0 << "ｂ" << 1;
+    QTest::newRow("full-width tilde") << QStringList{"～"} << 0 << "~" << 0;
+    QTest::newRow("hiragana typed, katakana on the board") << QStringList{"ピ", "コ"} << 0 << "こ" << 1;
+    QTest::newRow("half-width kana on the board") << QStringList{"x", "ｶ"} << 0 << "カ" << 1;
+    QTest::newRow("kanji") << QStringList{"漢", "字"} << 0 << "字" << 1;
+    QTest::newRow("voiced kana is another letter") << QStringList{"か"} << 0 << "が" << -1;
+    QTest::newRow("all of them arranged") << QStringList{"a", "b"} << 1 << "a" << -1;
+    QTest::newRow("not on the board") << QStringList{"a"} << 0 << "z" << -1;
+}
+
+void WindowTest::typedLettersFindTheirSlot() {
+    QFETCH(QStringList, board);
+    QFETCH(int, from);
+    QFETCH(QString, typed);
+    QFETCH(int, slot);
+    QCOMPARE(pikoran::ui::BoardKeys::FindLetter(board, from, typed), slot);
+}
+
+// A question played from the focused button: number keys click panels, typing
+// arranges the answer, an input method's commit counts as typing.
+void WindowTest::keysPlayAQuestion() {
+    open();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    pickProblemFile("ABCDE\r\n");
+    form_->Button2->setFocus();
+    const auto press = [](const QString& keys) {
+        for (const QChar c : keys) {
+            if (c == u'\b') QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            else QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        }
+    };
+    // Before a question the board takes no keys.
+    press("1a");
+    QCOMPARE(form_->game().fields().clickCount, 0);
+    QCOMPARE(boardCaptions().join(QString()), QStringLiteral("*ピコランポロリン*"));
+
+    QTest::keyClick(form_->Button2, Qt::Key_Return);
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QStringList board = boardCaptions();
+    QCOMPARE(board.size(), 5);
+
+    // 1 picks the first panel, 1 again puts it back; 6 is no panel of a five-letter board.
+    press("1");
+    QCOMPARE(form_->game().fields().clickCount, 1);
+    QCOMPARE(form_->Panel2->y(), 30);
+    QVERIFY(pikoran::ui::IsPicked(form_->Panel2));
+    press("1");
+    QCOMPARE(form_->game().fields().clickCount, 0);
+    QCOMPARE(form_->Panel2->y(), 40);
+    QVERIFY(!pikoran::ui::IsPicked(form_->Panel2));
+    press("6");
+    QCOMPARE(form_->game().fields().clickCount, 0);
+    // 5 then 1: the last letter to the front, as two clicks would.
+    press("51");
+    board.move(4, 0);
+    QCOMPARE(boardCaptions(), board);
+
+    // Typing brings each letter to the first place not yet typed; Backspace takes the
+    // last one back, so the next letter goes there instead.
+    press("ab");
+    QCOMPARE(boardCaptions().mid(0, 2), (QStringList{"A", "B"}));
+    press("\bc");
+    QCOMPARE(boardCaptions().mid(0, 2), (QStringList{"A", "C"}));
+    press("bde");
+    QCOMPARE(boardCaptions().join(QString()), QStringLiteral("ACBDE"));
+    press("\b\b\b\bbcde");
+    QCOMPARE(boardCaptions().join(QString()), QStringLiteral("ABCDE"));
+    // Letters that are all arranged already, or not on the board, change nothing.
+    press("az ");
+    QCOMPARE(boardCaptions().join(QString()), QStringLiteral("ABCDE"));
+    QCOMPARE(form_->game().fields().clickCount, 0);
+    // A picked panel: its own letter puts it back.
+    press("3");
+    QVERIFY(pikoran::ui::IsPicked(form_->Panel4));
+    press("c");
+    QCOMPARE(form_->game().fields().clickCount, 0);
+    QCOMPARE(boardCaptions().join(QString()), QStringLiteral("ABCDE"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form_->Button1);
+    QTest::keyClick(form_->Button1, Qt::Key_Return);
+    QCOMPARE(form_->Label10->caption(), QStringLiteral("1"));
+
+    // The next question, typed through an input method in full-width letters, from
+    // whichever button has the focus.
+    form_->Button2Click();
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QInputMethodEvent preedit(QStringLiteral("ｅｄ"), {});
+    QApplication::sendEvent(form_->Button1, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ＡＢＣＤＥ"));
+    QApplication::sendEvent(form_->Button1, &commit);
+    QCOMPARE(boardCaptions().join(QString()), QStringLiteral("ABCDE"));
+    QVERIFY(form_->Button1->testAttribute(Qt::WA_InputMethodEnabled));
+    QTest::keyClick(form_->Button1, Qt::Key_Space);
+    QCOMPARE(form_->Label10->caption(), QStringLiteral("2"));
+    QVERIFY(boxes_->messages.isEmpty());
+}
+
+void WindowTest::keysForTheBrowserAndTheSpeedList() {
+    open();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    WriteFile(folder_->file("a.txt"), "AB\r\n");
+    WriteFile(folder_->file("b.txt"), "CD\r\nEF\r\n");
+    form_->browser->setDirectory(folder_->path());
+    auto* files = form_->browser->fileList();
+
+    // F3: the file list; moving in it loads the file there; Escape: back to "はじめる".
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QCOMPARE(QApplication::focusWidget(), files);
+    QTest::keyClick(files, Qt::Key_Down);
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(form_->browser->fileName(), folder_->file("b.txt"));
+    QTRY_COMPARE(form_->game().Memo1().size(), 2u);  // read off the window's thread
+    QTest::keyClick(files, Qt::Key_Up);
+    QTRY_COMPARE(form_->game().Memo1().size(), 1u);
+    QTest::keyClick(files, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+
+    // F2: the folder list, whose own keys then go to a folder.
+    QTest::keyClick(form_->Button2, Qt::Key_F2);
+    QCOMPARE(QApplication::focusWidget(), form_->browser->directoryList());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+
+    // F4: the speed list, its text selected so typing replaces it.
+    QTest::keyClick(form_->Button2, Qt::Key_F4);
+    QVERIFY(QApplication::focusWidget() == form_->ComboBox1 || form_->ComboBox1->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    QCOMPARE(form_->ComboBox1->itemIndex(), 0);
+    // F4 there opens its list, as it always did.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QTRY_VERIFY(form_->ComboBox1->view()->isVisible());
+    form_->ComboBox1->hidePopup();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+
+    // And the question is dealt at that pace.
+    QTest::keyClick(form_->Button2, Qt::Key_Return);
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QCOMPARE(form_->Timer2->interval(), 100);
+    QCOMPARE(boardCaptions().size(), 2);
+}
+
+namespace {
+// Every text of every node below `node`, one string.
+QString AllTexts(QAccessibleInterface* node) {
+    QString all;
+    for (QAccessible::Text t : {QAccessible::Name, QAccessible::Value, QAccessible::Description, QAccessible::Help}) {
+        all += node->text(t) + u'|';
+    }
+    if (QAccessibleTextInterface* text = node->textInterface()) all += text->text(0, text->characterCount()) + u'|';
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface* child = node->child(i)) all += AllTexts(child);
+    }
+    return all;
+}
+}  // namespace
+
+void WindowTest::screenReaderTree() {
+    const auto node = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
+    open();
+    pickProblemFile("QRS,SRQ?\r\n");
+    QAccessibleInterface* root = node(form_.get());
+
+    // Before the deal the placeholders say nothing; after it, the answers can't be found.
+    QVERIFY(!AllTexts(root).contains(QStringLiteral("Edit3")));
+    ClickOn(*form_, form_->Button2);
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    for (QLineEdit* box : {form_->Edit2, form_->Edit3, form_->Edit4}) {
+        QCOMPARE(node(box)->text(QAccessible::Name), QString());
+        QCOMPARE(node(box)->text(QAccessible::Value), QString());
+    }
+    QVERIFY(!AllTexts(root).contains(QStringLiteral("QRS")));
+    QVERIFY(!AllTexts(root).contains(QStringLiteral("SRQ")));
+
+    // Letter panels: buttons with their letter, place and picked state, and a press.
+    const QStringList board = boardCaptions();
+    for (int slot = 0; slot < 10; ++slot) {
+        QAccessibleInterface* panel = node(form_->letterPanel(slot));
+        QCOMPARE(panel->role(), QAccessible::Button);
+        if (slot >= 3) {
+            QCOMPARE(panel->text(QAccessible::Description), QString());
+            continue;
+        }
+        QCOMPARE(panel->text(QAccessible::Name), board[slot]);
+        QCOMPARE(panel->text(QAccessible::Description), QStringLiteral("%1 / 3").arg(slot + 1));
+        QVERIFY(panel->state().checkable);
+        QVERIFY(!panel->state().checked);
+    }
+    node(form_->Panel3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(node(form_->Panel3)->state().checked);
+    node(form_->Panel6)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());  // hidden
+    QVERIFY(node(form_->Panel3)->state().checked);
+    node(form_->Panel3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!node(form_->Panel3)->state().checked);
+
+    // A wrong answer: the mascot says so. (The offscreen platform sends no events
+    // to a screen reader: the test on the accessibility bus listens for those.)
+    if (boardCaptions().join(QString()) == "QRS" || boardCaptions().join(QString()) == "SRQ") {
+        ClickOn(*form_, form_->Panel2);
+        ClickOn(*form_, form_->Panel3);
+    }
+    ClickOn(*form_, form_->Button1);
+    QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("ちがうよー"));
+
+    // Giving up shows the first answer, and now it may be read.
+    ClickOn(*form_, form_->Button3);
+    QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("まいったか"));
+    QCOMPARE(node(form_->Edit2)->text(QAccessible::Name), QStringLiteral("こたえ QRS"));
+    QCOMPARE(node(form_->Edit3)->text(QAccessible::Name), QString());
+
+    // Names for what has no text of its own.
+    QCOMPARE(node(form_->ComboBox1)->text(QAccessible::Name), QStringLiteral("タイマー (ミリ秒)"));
+    QCOMPARE(node(form_->ComboBox1)->text(QAccessible::Value), QStringLiteral("500"));
+    QCOMPARE(node(form_->ProgressBar1)->text(QAccessible::Name), QStringLiteral("のこり時間"));
+    QVERIFY(node(form_->ProgressBar1)->valueInterface() != nullptr);
+    QCOMPARE(node(form_->browser->directoryList())->text(QAccessible::Name), QStringLiteral("フォルダ"));
+    QCOMPARE(node(form_->browser->fileList())->text(QAccessible::Name), QStringLiteral("問題ファイル"));
+
+    // Choosing a file through the list's own accessible selection loads it.
+    WriteFile(folder_->file("zz.txt"), "AB\r\nCD\r\nEF\r\n");
+    form_->browser->setDirectory(folder_->path());
+    QAccessibleTableInterface* files = node(form_->browser->fileList())->tableInterface();
+    QVERIFY(files != nullptr);
+    QVERIFY(files->selectRow(1));
+    QCOMPARE(form_->browser->fileName(), folder_->file("zz.txt"));
+    QTRY_COMPARE(form_->game().Memo1().size(), 3u);
+    // Toggled through its own action, the chosen name stays chosen.
+    QAccessibleInterface* chosen = files->cellAt(1, 0);
+    QVERIFY(chosen != nullptr && chosen->actionInterface() != nullptr);
+    chosen->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(form_->browser->fileName(), folder_->file("zz.txt"));
 }
 
 void WindowTest::speedListTyping_data() {

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Plays one whole game of the real program on a private X server with the keyboard
+# alone (xdotool key events, the pointer never moves): choose a file, set the pace,
+# deal, arrange by typing, judge wrong and right, give up, reach the final score.
+#
+#   play_by_keyboard.sh PIKORAN_BINARY ARTIFACT_DIR
+#
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+
+readonly SKIPPED=77
+if [ $# -ne 2 ]; then
+    echo "usage: $0 PIKORAN_BINARY ARTIFACT_DIR" >&2
+    exit 2
+fi
+readonly BINARY=$1 ARTIFACTS=$2
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
+done
+for tool in import convert compare iconv; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=xcb
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/keys.XXXXXX")
+GAME=$WORK/pikoran
+XVFB_PID="" APP_PID=""
+cleanup() {
+    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+rm -rf "$ARTIFACTS"
+mkdir -p "$ARTIFACTS" "$GAME" "$WORK/run"
+chmod 700 "$WORK/run"
+export XDG_RUNTIME_DIR=$WORK/run
+
+START_NS=$(date +%s%N)
+say() { printf '[%5.1fs] %s\n' "$(( ($(date +%s%N) - START_NS) / 1000000 ))e-3" "$*"; }
+WID=""
+fail() {
+    echo "FAIL: $*"
+    if [ -n "$WID" ]; then import -window root "$ARTIFACTS/failure.png" 2>/dev/null || true; fi
+    if [ -f "$WORK/app.log" ]; then echo "--- program output:"; cat "$WORK/app.log"; fi
+    exit 1
+}
+poll() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
+        sleep 0.2
+    done
+}
+
+# ---- the player's folder --------------------------------------------------------
+cp "$BINARY" "$GAME/pikoran"
+printf '0\r\nkeep\r\n' >"$GAME/hi.dat"
+# One answer each, so only the right arrangement is right. The list sorts them
+# a_word.txt, b_kana.txt.
+printf 'abc\r\n' >"$GAME/a_word.txt"
+printf 'ぴこ\r\n' | iconv -f UTF-8 -t CP932 >"$GAME/b_kana.txt"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+poll 20 "Xvfb to start" test -s "$WORK/display"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+(cd "$GAME" && exec ./pikoran) >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$APP_PID" --name 'ピコランポロリン' | head -n1) ||
+    fail "the window did not appear"
+# No window manager here: give the window the keyboard as one would.
+xdotool windowfocus --sync "$WID"
+# Where the pointer rests (the window under it may change: the board's hint pops up there).
+pointer_at() { xdotool getmouselocation --shell | grep -E '^[XY]='; }
+POINTER=$(pointer_at)
+say "window $WID"
+
+readonly BLUE=0000FF AQUA=00FFFF RED=FF0000 YELLOW=FFFF00
+SHOT=$WORK/now.png
+snap() { import -window "$WID" "$SHOT"; }
+px() { convert "$SHOT" -format "%[hex:p{$1,$2}]" info:; }
+panel_in_row_is() { [ "$(px $((40 + 48 * $1)) 216)" = "$2" ] && [ "$(px $((40 + 48 * $1)) 249)" = "$2" ]; }
+letters_in_row() {
+    snap
+    local i
+    for ((i = 0; i < $2; i++)); do panel_in_row_is "$i" "$1" || return 1; done
+    [ "$2" -ge 10 ] || ! panel_in_row_is "$2" "$1"
+}
+# The letter drawn in slot I, cut out of the last snapshot.
+cut_letter() { convert "$SHOT" -crop "31x39+$((37 + 48 * $1))+213" +repage "$2"; }
+keep() { cp "$SHOT" "$ARTIFACTS/$1.png"; }
+# Keys, one event each, to whatever has the focus; a short pause lets the game draw.
+key() { xdotool key --delay 80 "$@"; sleep 0.3; }
+typed() { xdotool type --delay 120 "$1"; sleep 0.3; }
+record_is() { cmp -s "$GAME/hi.dat" <(printf '%s' "$1"); }
+record_changed() { ! record_is $'0\r\nkeep\r\n'; }
+
+poll 20 "the title board" letters_in_row "$BLUE" 10
+
+# ---- choose the file, set the pace, deal ------------------------------------------
+key F3 End Home          # the file list; moving to a_word.txt loads it
+key Escape
+key F4 3                 # the speed list: "3" picks and completes "300"
+key Escape
+key Return               # "はじめる" has the focus again
+poll 20 "question 1 to land (three blue letters)" letters_in_row "$BLUE" 3
+snap
+keep dealt
+[ "$(px 452 109)" != FFFFFF ] || fail "the mascot's mouth is open before any answer"
+
+# ---- question 1: a wrong arrangement, then the right one ---------------------------
+typed cba
+key Tab Tab Return        # "まいった", then "できたよ!!"
+# Judged wrong: the mascot opens its mouth (ちがうよー), the board is not turned aqua.
+mouth_open() { snap && [ "$(px 452 109)" = FFFFFF ]; }
+poll 10 "the mascot's open mouth after a wrong answer" mouth_open
+! letters_in_row "$AQUA" 3 || fail "cba was judged right"
+typed $'\b\b\b'abc
+snap
+keep typed
+key Return                # "できたよ!!" still has the focus
+poll 10 "question 1 to be judged right (aqua)" letters_in_row "$AQUA" 3
+say "question 1: typed wrong, judged, typed right"
+
+# ---- question 2: a move by number keys, then give up -------------------------------
+key Escape Return
+poll 20 "question 2 to land" letters_in_row "$BLUE" 3
+cut_letter 2 "$WORK/slot2_before.png"
+key 2 3                   # panel 2's letter to the last place, highlighted there
+moved() { snap && panel_in_row_is 2 "$AQUA" && panel_in_row_is 1 "$BLUE"; }
+poll 10 "the move made by number keys" moved
+cut_letter 1 "$WORK/slot1_after.png"
+compare -metric AE "$WORK/slot2_before.png" "$WORK/slot1_after.png" null: 2>/dev/null ||
+    fail "after 2, 3 slot 1 does not show the letter that slot 2 had"
+key Tab Return            # "まいった"
+poll 10 "the give-up (red letters)" letters_in_row "$RED" 3
+snap
+keep giveup
+say "question 2: a move by numbers, given up"
+
+# ---- questions 3 to 10: kana typed ---------------------------------------------------
+key F3 Home End           # b_kana.txt
+key Escape
+for q in 3 4 5 6 7 8 9 10; do
+    key Return
+    poll 20 "question $q to land" letters_in_row "$BLUE" 2
+    typed 'ぴこ'
+    key Tab Tab Return
+    poll 10 "question $q to be judged right" letters_in_row "$AQUA" 2
+    key Escape
+done
+say "questions 3 to 10 typed in kana"
+
+# ---- the final score ------------------------------------------------------------------
+poll 10 "hi.dat to be written" record_changed
+snap
+keep game_over
+[ "$(px 190 290)" = "$YELLOW" ] || fail "the final-score box is not shown"
+# Nine right answers at 300 ms (20000 each for the pace), 1000 per letter and 100
+# for each step left: at 500 ms the best possible would be 144100.
+best=$(head -n1 "$GAME/hi.dat" | tr -d '\r')
+[[ "$best" =~ ^[1-9][0-9]*$ ]] || fail "hi.dat line 0 is not a positive number: '$best'"
+if [ "$best" -lt 199900 ] || [ "$best" -gt 252100 ]; then fail "score $best is outside 199900..252100"; fi
+[ "$(pointer_at)" = "$POINTER" ] || fail "the pointer moved"
+say "game over: best score $best saved"
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=""
+say "PASS"
