@@ -8,85 +8,30 @@
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 
-readonly SKIPPED=77
 if [ $# -ne 2 ]; then
     echo "usage: $0 PIKORAN_BINARY ARTIFACT_DIR" >&2
     exit 2
 fi
 readonly BINARY=$1 ARTIFACTS=$2
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
-done
-for tool in import convert compare iconv; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-export QT_QPA_PLATFORM=xcb
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/keys.XXXXXX")
-GAME=$WORK/pikoran
-XVFB_PID="" APP_PID=""
-cleanup() {
-    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
-rm -rf "$ARTIFACTS"
-mkdir -p "$ARTIFACTS" "$GAME" "$WORK/run"
-chmod 700 "$WORK/run"
-export XDG_RUNTIME_DIR=$WORK/run
-
-START_NS=$(date +%s%N)
-say() { printf '[%5.1fs] %s\n' "$(( ($(date +%s%N) - START_NS) / 1000000 ))e-3" "$*"; }
-WID=""
-fail() {
-    echo "FAIL: $*"
-    if [ -n "$WID" ]; then import -window root "$ARTIFACTS/failure.png" 2>/dev/null || true; fi
-    if [ -f "$WORK/app.log" ]; then echo "--- program output:"; cat "$WORK/app.log"; fi
-    exit 1
-}
-poll() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
-        sleep 0.2
-    done
-}
+command -v iconv >/dev/null || { echo "FAIL: iconv is missing (scripts/setup.sh installs it)"; exit 1; }
+# shellcheck source=real_window.sh
+source "$(dirname "$0")/real_window.sh"
 
 # ---- the player's folder --------------------------------------------------------
-cp "$BINARY" "$GAME/pikoran"
+make_game "$GAME"
 printf '0\r\nkeep\r\n' >"$GAME/hi.dat"
 # One answer each, so only the right arrangement is right. The list sorts them
 # a_word.txt, b_kana.txt.
 printf 'abc\r\n' >"$GAME/a_word.txt"
 printf 'ぴこ\r\n' | iconv -f UTF-8 -t CP932 >"$GAME/b_kana.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-poll 20 "Xvfb to start" test -s "$WORK/display"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-
-(cd "$GAME" && exec ./pikoran) >"$WORK/app.log" 2>&1 &
-APP_PID=$!
-WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$APP_PID" --name 'ピコランポロリン' | head -n1) ||
-    fail "the window did not appear"
-# No window manager here: give the window the keyboard as one would.
-xdotool windowfocus --sync "$WID"
+start_game
 # Where the pointer rests (the window under it may change: the board's hint pops up there).
 pointer_at() { xdotool getmouselocation --shell | grep -E '^[XY]='; }
 POINTER=$(pointer_at)
 say "window $WID"
 
 readonly BLUE=0000FF AQUA=00FFFF RED=FF0000 YELLOW=FFFF00
-SHOT=$WORK/now.png
-snap() { import -window "$WID" "$SHOT"; }
-px() { convert "$SHOT" -format "%[hex:p{$1,$2}]" info:; }
 panel_in_row_is() { [ "$(px $((40 + 48 * $1)) 216)" = "$2" ] && [ "$(px $((40 + 48 * $1)) 249)" = "$2" ]; }
 letters_in_row() {
     snap
@@ -95,8 +40,7 @@ letters_in_row() {
     [ "$2" -ge 10 ] || ! panel_in_row_is "$2" "$1"
 }
 # The letter drawn in slot I, cut out of the last snapshot.
-cut_letter() { convert "$SHOT" -crop "31x39+$((37 + 48 * $1))+213" +repage "$2"; }
-keep() { cp "$SHOT" "$ARTIFACTS/$1.png"; }
+cut_letter() { cut 31 39 $((37 + 48 * $1)) 213 "$2"; }
 # Keys, one event each, to whatever has the focus; a short pause lets the game draw.
 key() { xdotool key --delay 80 "$@"; sleep 0.3; }
 typed() { xdotool type --delay 120 "$1"; sleep 0.3; }
@@ -138,7 +82,7 @@ key 2 3                   # panel 2's letter to the last place, highlighted ther
 moved() { snap && panel_in_row_is 2 "$AQUA" && panel_in_row_is 1 "$BLUE"; }
 poll 10 "the move made by number keys" moved
 cut_letter 1 "$WORK/slot1_after.png"
-compare -metric AE "$WORK/slot2_before.png" "$WORK/slot1_after.png" null: 2>/dev/null ||
+same "$WORK/slot2_before.png" "$WORK/slot1_after.png" ||
     fail "after 2, 3 slot 1 does not show the letter that slot 2 had"
 key Tab Return            # "まいった"
 poll 10 "the give-up (red letters)" letters_in_row "$RED" 3
@@ -171,7 +115,5 @@ best=$(head -n1 "$GAME/hi.dat" | tr -d '\r')
 if [ "$best" -lt 199900 ] || [ "$best" -gt 252100 ]; then fail "score $best is outside 199900..252100"; fi
 [ "$(pointer_at)" = "$POINTER" ] || fail "the pointer moved"
 say "game over: best score $best saved"
-kill "$APP_PID"
-wait "$APP_PID" 2>/dev/null || true
-APP_PID=""
+stop_game
 say "PASS"
