@@ -11,68 +11,19 @@
 # missing.
 set -euo pipefail
 
-readonly SKIPPED=77
 if [ $# -ne 2 ]; then
     echo "usage: $0 PIKORAN_BINARY ARTIFACT_DIR" >&2
     exit 2
 fi
 readonly BINARY=$1 ARTIFACTS=$2
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
-        exit $SKIPPED
-    fi
-done
-for tool in import convert compare iconv; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-done
-
-# xdotool matches the Japanese title only in a UTF-8 locale.
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-# The ctest run may ask Qt for its offscreen platform; this test needs a real X server.
-export QT_QPA_PLATFORM=xcb
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
-GAME=$WORK/pikoran
-XVFB_PID="" APP_PID=""
-cleanup() {
-    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-# A test run that is stopped (a ctest time-out) still ends the X server and the program.
-trap 'exit 143' TERM INT HUP
-
-rm -rf "$ARTIFACTS"
-mkdir -p "$ARTIFACTS" "$GAME" "$WORK/run"
-chmod 700 "$WORK/run"
-export XDG_RUNTIME_DIR=$WORK/run
-
-START_NS=$(date +%s%N)
-say() { printf '[%5.1fs] %s\n' "$(( ($(date +%s%N) - START_NS) / 1000000 ))e-3" "$*"; }
-
-WID=""
-fail() {
-    echo "FAIL: $*"
-    if [ -n "$WID" ]; then import -window root "$ARTIFACTS/failure.png" 2>/dev/null || true; fi
-    if [ -f "$WORK/app.log" ]; then echo "--- program output:"; cat "$WORK/app.log"; fi
-    exit 1
-}
-
-# poll SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.2 s until it succeeds.
-poll() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
-        sleep 0.2
-    done
-}
+command -v iconv >/dev/null || { echo "FAIL: iconv is missing (scripts/setup.sh installs it)"; exit 1; }
+# A private X server, from here on.
+# shellcheck source=real_window.sh
+source "$(dirname "$0")/real_window.sh"
+say "Xvfb on $DISPLAY"
 
 # ---- the player's folder ----------------------------------------------------
-cp "$BINARY" "$GAME/pikoran"
+make_game "$GAME"
 BINDIR=$(dirname "$BINARY")
 for cue in quiz1 quiz2 quiz3 quiz4; do
     [ -f "$BINDIR/$cue.wav" ] && cp "$BINDIR/$cue.wav" "$GAME/"
@@ -84,18 +35,7 @@ printf '0\r\nkeep\r\n' >"$GAME/hi.dat"
 printf 'ぴこ,こぴ\r\n' | iconv -f UTF-8 -t CP932 >"$GAME/Kana.txt"
 printf 'abc\r\n' >"$GAME/giveup.txt"
 
-# ---- a private X server -------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-poll 20 "Xvfb to start" test -s "$WORK/display"
-DISPLAY=":$(head -n1 "$WORK/display")"
-export DISPLAY
-say "Xvfb on $DISPLAY"
-
-(cd "$GAME" && exec ./pikoran) >"$WORK/app.log" 2>&1 &
-APP_PID=$!
-WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$APP_PID" --name 'ピコランポロリン' | head -n1) ||
-    fail "the window did not appear"
+start_game
 [ "$(xdotool getwindowname "$WID")" = "ピコランポロリンVer1.0" ] || fail "window title: $(xdotool getwindowname "$WID")"
 xdotool getwindowgeometry "$WID" | grep -q 'Geometry: 536x370' ||
     fail "client area is not 536x370: $(xdotool getwindowgeometry "$WID")"
@@ -109,10 +49,6 @@ readonly RECORD_BOX_BARE=(366 52) RECORD_BOX_LABEL=(288 38)
 readonly NO_HINT_SPOT=(528 360)   # black background: no control, no hint
 
 readonly BLUE=0000FF AQUA=00FFFF RED=FF0000 WHITE=FFFFFF YELLOW=FFFF00 LIME=00FF00 CREAM=FFFBF0
-SHOT=$WORK/now.png
-snap() { import -window "$WID" "$SHOT"; }
-# px X Y: colour of one pixel of the last snapshot, as RRGGBB.
-px() { convert "$SHOT" -format "%[hex:p{$1,$2}]" info:; }
 # A letter panel at its place in the row has colour C from near its top to near
 # its bottom (inside its 5-pixel edge); a panel raised by a click is 10 pixels higher.
 panel_in_row_is() { [ "$(px $((40 + 48 * $1)) 216)" = "$2" ] && [ "$(px $((40 + 48 * $1)) 249)" = "$2" ]; }
@@ -125,15 +61,9 @@ letters_in_row() {
     [ "$2" -ge 10 ] || ! panel_in_row_is "$2" "$1"
 }
 face_is() { [ "$(px 404 84)" = "$1" ]; }
-keep() { cp "$SHOT" "$ARTIFACTS/$1.png"; }
 # The letter drawn inside slot I's edge, cut out of the last snapshot.
-cut_letter() { convert "$SHOT" -crop "31x39+$((37 + 48 * $1))+213" +repage "$2"; }
+cut_letter() { cut 31 39 $((37 + 48 * $1)) 213 "$2"; }
 
-click() {
-    xdotool mousemove --window "$WID" "$1" "$2" click 1
-    # Clicks on one panel closer than the double-click time would count as one.
-    sleep 0.45
-}
 click_letter() { click $((52 + 48 * $1)) 232; }
 park_pointer() { xdotool mousemove --window "$WID" "${NO_HINT_SPOT[@]}"; sleep 0.2; }
 # A child that has ended stays a zombie until waited for: count that as gone.
@@ -177,7 +107,7 @@ letter_moved() { snap && panel_in_row_is 1 "$AQUA" && panel_in_row_is 0 "$BLUE";
 click_letter 1
 poll 10 "the move (slot 1 highlighted, slot 0 back in the row)" letter_moved
 cut_letter 0 "$WORK/slot0_after.png"
-compare -metric AE "$WORK/slot1_before.png" "$WORK/slot0_after.png" null: 2>/dev/null ||
+same "$WORK/slot1_before.png" "$WORK/slot0_after.png" ||
     fail "after the move slot 0 does not show the letter that slot 1 had"
 click "${DONE_BUTTON[@]}"
 poll 10 "question 1 to be judged right (aqua)" letters_in_row "$AQUA" 2
