@@ -17,8 +17,8 @@ namespace pikoran::ui {
 // は開けません" when it can't be opened or read (missing, unreadable, a folder, not
 // a regular file), and "ファイル <path> は大きすぎて読めません (…まで)" when it
 // holds more, reading at most a few bytes past the limit.
-// Without a limit of its own (the sound cues), a file may hold up to 32 MB: ten
-// seconds of the largest wave format runs to 15 MB.
+// Without a limit of its own, a file may hold up to 32 MB, the size of the
+// largest problem file.
 inline constexpr std::size_t kMaxOtherFileBytes = std::size_t{32} << 20;
 [[nodiscard]] std::string ReadWholeFile(const QString& path, std::size_t maxBytes = kMaxOtherFileBytes);
 // The same for a file named by its bytes on disk; `shownPath` names it in the message.
