@@ -5,6 +5,7 @@
 // each, sets the level from the length and the commonness, and writes the lines in
 // code page 932 (or UTF-8). Words that can't be dealt are left out with a note.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,7 @@ std::string Shown(std::string_view word, bool wellFormed) {
 bool ReadInput(const std::string& path, std::string& into) {
     if (path == "-") {
         into.append(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (!into.empty() && into.back() != '\n') into += '\n';
         return true;
     }
     const pikoran::FileRead read = pikoran::ReadRegularFile(path, kMaxWordListBytes);
@@ -161,8 +163,18 @@ std::string FileText(const std::vector<const Line*>& lines, bool utf8) {
     return text;
 }
 
-void PrintNote(const std::string& source, const Note& note, int maxLetters, int minLetters) {
-    std::cerr << source << ":" << note.line << ": " << Shown(note.word, note.why != LeftOut::NotUtf8) << ": left out: ";
+// Where the lines of each word list start in the lists read one after the other.
+struct Source {
+    std::string name;
+    int firstLine = 1;
+};
+
+void PrintNote(const std::vector<Source>& sources, const Note& note, int maxLetters, int minLetters) {
+    const Source* source = &sources.front();
+    for (const Source& s : sources) {
+        if (s.firstLine <= note.line) source = &s;
+    }
+    std::cerr << source->name << ":" << note.line - source->firstLine + 1 << ": " << Shown(note.word, note.why != LeftOut::NotUtf8) << ": left out: ";
     if (note.why == LeftOut::TooManyAnagrams) {
         std::cerr << "more than three words of the same letters (";
         for (std::size_t i = 0; i < note.group.size(); ++i) std::cerr << (i ? ", " : "") << Shown(note.group[i], true);
@@ -265,15 +277,16 @@ int main(int argc, char** argv) {
     const Exclusions exclusions = ParseExclusions(exclusionText);
 
     std::string wordList;
+    std::vector<Source> sources;
     for (const std::string& path : s.inputs) {
+        const auto linesBefore = std::count(wordList.begin(), wordList.end(), '\n');
+        sources.push_back({path == "-" ? "(standard input)" : path, static_cast<int>(linesBefore) + 1});
         if (!ReadInput(path, wordList)) return 2;
     }
     const ProblemSet set = MakeProblemSet(wordList, exclusions, s.options);
 
     if (!s.quiet) {
-        // Line numbers count through the lists as if they were one.
-        const std::string source = s.inputs.size() == 1 ? (s.inputs[0] == "-" ? "(stdin)" : s.inputs[0]) : "(lists)";
-        for (const Note& note : set.notes) PrintNote(source, note, s.options.maxLetters, s.options.minLetters);
+        for (const Note& note : set.notes) PrintNote(sources, note, s.options.maxLetters, s.options.minLetters);
     }
     PrintSummary(set);
     if (set.lines.empty()) {

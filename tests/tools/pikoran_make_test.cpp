@@ -274,8 +274,18 @@ TEST_F(MakeTool, Cp932FileIsDealtByTheGameAsMade) {
     EXPECT_EQ(cat.level, "?");
     EXPECT_EQ(pikoran::SplitProblemLine(file.lines[2]).answers[0], Cp932("コーヒー"));
 
-    EXPECT_THAT(run.err, HasSubstr(":5: あいうえおかきくけこさ: left out: too long (11 letters, at most 10)"));
+    EXPECT_THAT(run.err, HasSubstr(list.string() + ":5: あいうえおかきくけこさ: left out: too long (11 letters, at most 10)"));
     EXPECT_THAT(run.err, HasSubstr("3 lines from 5 words"));
+}
+
+TEST_F(MakeTool, NotesNameTheListAndLineOfTheWord) {
+    // Two lists are read as one: a note still points into the list that holds the word.
+    const fs::path first = Write("first.txt", "cat\ndog");
+    const fs::path second = Write("second.txt", "bird\nabcdefghijk\n");
+    const ToolRun run = Maker("'" + first.string() + "' '" + second.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.err, HasSubstr(second.string() + ":2: abcdefghijk: left out: too long"));
+    EXPECT_EQ(Maker("--quiet '" + second.string() + "'").err.find("abcdefghijk"), std::string::npos);
 }
 
 TEST_F(MakeTool, Utf8FileOfTwoByteLettersGetsAMarkSoTheGameReadsItAsUtf8) {
