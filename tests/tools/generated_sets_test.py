@@ -7,7 +7,7 @@ Every line of every set must deal and every accepted answer must be a board the
 player can make (pikoran-check --strict). Each language must have at least 2000
 different questions with every level from "?" to "?????"; a file named NAME-N.txt
 must hold level N only; no word of the exclusion list, nor any word of its letters,
-may be an answer. Exits 77 when the sets were not made (no dictionaries installed).
+may be an answer. Exits 77 when the build made no sets (no dictionaries installed).
 """
 import json
 import os
@@ -41,9 +41,9 @@ def main(argv):
             languages[current] = []
         else:
             languages[current].append(arg)
-    missing = [f for files in languages.values() for f in files if not os.path.exists(f)]
-    if not languages or missing:
-        print("SKIP: the problem sets were not made (scripts/setup.sh installs the dictionaries):", missing)
+    if not any(languages.values()):
+        # The build found no dictionaries and said so; scripts/setup.sh installs them.
+        print("SKIP: no problem sets were made: the dictionaries are not installed")
         return 77
 
     banned_words, banned_prefixes = exclusions(exclusion_file)
