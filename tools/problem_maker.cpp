@@ -348,7 +348,8 @@ ProblemSet MakeProblemSet(std::string_view wordList, const Exclusions& exclusion
         });
         Line line;
         const int letters = static_cast<int>(Letters(group.front()->cp932).size());
-        line.level = LevelOf(letters, withNumbers ? std::optional<int>(step[group.front()]) : std::nullopt);
+        if (withNumbers) line.common = step[group.front()];
+        line.level = LevelOf(letters, line.common);
         for (const Word* w : group) {
             line.answers.push_back(w->cp932);
             line.utf8.push_back(w->utf8);

@@ -45,6 +45,7 @@ struct Note {
 
 struct Line {
     int level = 1;                     // 1 to 5: the number of "?" marks
+    std::optional<int> common;         // commonness step of the first answer, 0 to 4; none without numbers
     std::vector<std::string> answers;  // code page 932, the commonest first
     std::vector<std::string> utf8;     // the same answers as UTF-8
 };

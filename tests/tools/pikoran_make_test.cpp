@@ -110,25 +110,29 @@ TEST(Maker, LevelFromLengthAndCommonness) {
     }
 }
 
-TEST(Maker, FewDifferentNumbersAreStepsOfTheirOwn) {
-    // Like SCOWL's list sizes: four classes spread over steps 0, 1, 3 and 4.
-    Options options;
-    options.smallerIsCommoner = true;
-    const ProblemSet set = Make("bed 35\nfig 50\nhut 70\nyew 80\n", options);
-    EXPECT_THAT(Texts(set), ElementsAre("bed?", "fig??", "hut???", "yew???"));
+// The commonness step of each line's first answer, by that answer.
+std::map<std::string, std::optional<int>> Steps(const ProblemSet& set) {
+    std::map<std::string, std::optional<int>> steps;
+    for (const Line& line : set.lines) steps[line.utf8[0]] = line.common;
+    return steps;
 }
 
-TEST(Maker, ManyDifferentNumbersAreCutIntoFifths) {
-    // Ten three-letter words by count: two in each fifth, steps 0 to 4.
-    const ProblemSet set = Make("bed 100\nfig 90\nhut 80\nyew 70\nmop 60\nrag 50\nsob 40\nwig 30\njab 20\nzit 10\n");
-    std::map<std::string, int> level;
-    for (const Line& line : set.lines) level[line.utf8[0]] = line.level;
-    EXPECT_EQ(level["bed"], 1);
-    EXPECT_EQ(level["fig"], 1);
-    EXPECT_EQ(level["hut"], 2);
-    EXPECT_EQ(level["mop"], 2);
-    EXPECT_EQ(level["sob"], 3);
-    EXPECT_EQ(level["zit"], 3);
+TEST(Maker, CommonnessSteps) {
+    Options rank;
+    rank.smallerIsCommoner = true;
+    using Steps_ = std::map<std::string, std::optional<int>>;
+    // Like SCOWL's list sizes: four classes spread evenly over steps 0 to 4.
+    EXPECT_EQ(Steps(Make("bed 35\nfig 50\nhut 70\nyew 80\n", rank)),
+              (Steps_{{"bed", 0}, {"fig", 1}, {"hut", 3}, {"yew", 4}}));
+    // One number for all: all equally common.
+    EXPECT_EQ(Steps(Make("bed 7\nfig 7\n")), (Steps_{{"bed", 0}, {"fig", 0}}));
+    // Ten different counts: cut into fifths by how many words are commoner; ties share a step.
+    EXPECT_EQ(Steps(Make("bed 100\nfig 90\nhut 80\nyew 70\nmop 60\nrag 50\nsob 40\nwig 30\njab 20\nzit 10\nkin 100\n")),
+              (Steps_{{"bed", 0}, {"kin", 0}, {"fig", 0}, {"hut", 1}, {"yew", 1}, {"mop", 2}, {"rag", 2},
+                      {"sob", 3}, {"wig", 3}, {"jab", 4}, {"zit", 4}}));
+    // A word without a number is the rarest; a list without any has no steps.
+    EXPECT_EQ(Steps(Make("bed 35\nfig 50\nhut\n", rank)), (Steps_{{"bed", 0}, {"fig", 2}, {"hut", 4}}));
+    EXPECT_EQ(Steps(Make("bed\nfig\n")), (Steps_{{"bed", std::nullopt}, {"fig", std::nullopt}}));
 }
 
 TEST(Maker, ALineTakesTheLevelOfItsCommonestWord) {
