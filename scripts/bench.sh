@@ -84,6 +84,20 @@ say "the clock, clicks and cues on the real window (about 2.5 minutes)"
 say "loading and dealing (Google Benchmark, 5 repetitions each)"
 "$BUILD/bench/core_bench" >>"$ROWS" 2>"$LOGS/core.log"
 
+say "problem sets: made again from the dictionaries, then loaded and dealt from"
+# The build's own step (the Python word picker and pikoran-make), timed from scratch.
+rm -f "$BUILD"/assets/dictionaries/*.tsv "$BUILD"/bin/english-*.txt "$BUILD"/bin/kana-*.txt "$BUILD"/bin/kanji.txt
+SETS_START=$(date +%s%N)
+if cmake --build --preset release --target pikoran_assets >"$LOGS/problem_sets_build.log" 2>&1; then
+  SETS_MS=$(( ($(date +%s%N) - SETS_START) / 1000000 ))
+  SETS_MET=$([ "$SETS_MS" -lt 10000 ] && echo yes || echo NO)
+  printf 'Make the problem sets from the dictionaries (word picker + pikoran-make)\t%d.%03d s\t-\t-\t< 10 s\t%s\n' \
+    $((SETS_MS / 1000)) $((SETS_MS % 1000)) "$SETS_MET" >>"$ROWS"
+  "$BUILD/bench/problem_sets_bench" "$BUILD/bin" >>"$ROWS" 2>"$LOGS/problem_sets.log"
+else
+  say "the problem sets could not be made (see $LOGS/problem_sets_build.log)"
+fi
+
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 ELAPSED=$(( $(date +%s) - STARTED ))
 

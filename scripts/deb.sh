@@ -24,6 +24,6 @@ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 # Only what the package holds; the tests are built by "make test".
-cmake --build "$build" -j "${JOBS:-2}" --target pikoran pikoran-check pikoran_assets pikoran_docs pikoran_icons
+cmake --build "$build" -j "${JOBS:-2}" --target pikoran pikoran-check pikoran-make pikoran_assets pikoran_docs pikoran_icons
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/pikoran_*.deb | tail -n 1

@@ -74,10 +74,13 @@ grep -q '^[EW]: ' "$WORK/lintian.log" && fail "lintian: errors or warnings above
 # ---- install ------------------------------------------------------------------------
 install_deb "$deb" || { cat "$WORK/apt.log"; die "apt-get install"; }
 INSTALLED=1
-for f in /usr/games/pikoran /usr/bin/pikoran-check; do
+for f in /usr/games/pikoran /usr/bin/pikoran-check /usr/bin/pikoran-make; do
     [ -x "$f" ] || fail "$f not installed"
 done
 for f in /usr/share/man/man6/pikoran.6.gz /usr/share/man/man1/pikoran-check.1.gz \
+         /usr/share/man/man1/pikoran-make.1.gz \
+         /usr/share/games/pikoran/english-all.txt /usr/share/games/pikoran/kana-all.txt \
+         /usr/share/games/pikoran/kanji.txt \
          /usr/share/doc/pikoran/changelog.gz /usr/share/doc/pikoran/copyright \
          /usr/share/icons/hicolor/scalable/apps/pikoran.svg /usr/share/applications/pikoran.desktop \
          /usr/share/games/pikoran/quiz1.wav /usr/share/games/pikoran/kana.txt; do
@@ -109,6 +112,7 @@ as_player() {
 [ "$(as_player sh -c 'command -v pikoran-check')" = /usr/bin/pikoran-check ] || fail "pikoran-check is not on PATH"
 as_player pikoran --version | grep -qx 'pikoran 1.0.0' || fail "pikoran --version"
 as_player pikoran-check /usr/share/games/pikoran/kana.txt >/dev/null || fail "pikoran-check on a shipped file"
+[ "$(printf 'cat\nact\n' | as_player pikoran-make 2>/dev/null)" = 'act,cat?' ] || fail "pikoran-make on the player's PATH"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB_PID=$!
