@@ -5,11 +5,14 @@
         SCOWL's American English lists (wamerican-small, wamerican, wamerican-large,
         wamerican-huge): lower-case words of letters a to z, each with the size of
         the smallest list that has it (35, 50, 70, 80: smaller is commoner).
-    dictionary_words.py kana OUT IPADIC_FOLDER
+    dictionary_words.py kana OUT IPADIC_FOLDER EXCLUDED
         IPAdic's common nouns (mecab-ipadic) by their reading, in hiragana, each with
         its lowest cost (smaller is commoner).
-    dictionary_words.py kanji OUT IPADIC_FOLDER
+    dictionary_words.py kanji OUT IPADIC_FOLDER EXCLUDED
         The same nouns as written, where they are two to four kanji.
+
+Japanese nouns are compounds: besides the words pikoran-make leaves out, a noun that
+holds an EXCLUDED Japanese word inside it (にわかめくら) is not taken either.
 
 Each OUT line is a word, a tab and its number, in UTF-8. Which words can be dealt,
 and their anagrams, pikoran-make decides; this only picks the dictionary's words.
@@ -84,7 +87,26 @@ def write_lowest(out, costs):
             f.write(f"{word}\t{costs[word]}\n")
 
 
-def kana(out, folder):
+def excluded_inside(path):
+    """The EXCLUDED words that rule out any noun holding them: Japanese ones of three
+    kana or more (shorter ones are inside too many innocent words), and any kanji."""
+    inside = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            word = line.strip()
+            if not word or word.startswith("#") or word.isascii():
+                continue
+            if KANJI.search(word) or len(word) >= 3:
+                inside.append(word)
+    return inside
+
+
+def holds_any(text, words):
+    return any(w in text for w in words)
+
+
+def kana(out, folder, excluded):
+    inside = excluded_inside(excluded)
     costs = {}
     for surface, reading, cost in nouns(folder):
         # Words written in katakana are loanwords: they aren't given in hiragana.
@@ -93,14 +115,17 @@ def kana(out, folder):
         if not KATAKANA_READING.match(reading):
             continue
         word = "".join(chr(ord(c) - 0x60) for c in reading)  # katakana to hiragana
+        if holds_any(word, inside) or holds_any(surface, inside):
+            continue
         costs[word] = min(cost, costs.get(word, cost))
     write_lowest(out, costs)
 
 
-def kanji(out, folder):
+def kanji(out, folder, excluded):
+    inside = excluded_inside(excluded)
     costs = {}
     for surface, _reading, cost in nouns(folder):
-        if 2 <= len(surface) <= 4 and KANJI.match(surface):
+        if 2 <= len(surface) <= 4 and KANJI.match(surface) and not holds_any(surface, inside):
             costs[surface] = min(cost, costs.get(surface, cost))
     write_lowest(out, costs)
 
@@ -108,8 +133,8 @@ def kanji(out, folder):
 def main(argv):
     if len(argv) == 7 and argv[1] == "english":
         english(argv[2], argv[3:7])
-    elif len(argv) == 4 and argv[1] in ("kana", "kanji"):
-        (kana if argv[1] == "kana" else kanji)(argv[2], argv[3])
+    elif len(argv) == 5 and argv[1] in ("kana", "kanji"):
+        (kana if argv[1] == "kana" else kanji)(argv[2], argv[3], argv[4])
     else:
         sys.stderr.write(__doc__)
         return 2
