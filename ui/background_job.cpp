@@ -23,6 +23,15 @@ using Clock = std::chrono::steady_clock;
 // player running through large files would see the game grow by every one.
 void GiveBackFreedMemory() { ::malloc_trim(0); }
 
+// Blocks of a megabyte and more (a problem file's bytes, its table of lines) get
+// pages of their own, which go back to the system the moment they are freed. By
+// default the allocator raises this bound to the size of every such block freed,
+// and a file read after another then lands among small blocks that keep its pages.
+void LargeBlocksOnPagesOfTheirOwn() {
+    static const bool once = [] { return ::mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1; }();
+    (void)once;
+}
+
 }  // namespace
 
 // What the owner and its threads share; it lives as long as the last of them.
@@ -34,6 +43,7 @@ struct BackgroundJob::Shared {
 };
 
 BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>()) {
+    LargeBlocksOnPagesOfTheirOwn();
     shared_->owner = this;
 }
 

@@ -25,7 +25,6 @@ readonly PING="$(dirname "$0")/window_ping.py"
 
 # Window coordinates.
 readonly FILE_ROW_X=200 FILE_ROW0_Y=31 ROW_HEIGHT=12
-readonly DIR_LIST=(104 95 25 25)  # DirectoryListBox1: width, height, left, top
 readonly START_BUTTON=(464 320) GIVE_UP_BUTTON=(304 320)
 readonly BLUE=0000FF RED=FF0000 WHITE=FFFFFF
 
@@ -58,7 +57,7 @@ boxes() { xdotool search --all --onlyvisible --pid "$APP_PID" 2>/dev/null | grep
 status_of() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$APP_PID/status"; }
 
 # lines N: N five-letter problem lines.
-lines() { yes abcde | head -n "$1" | sed 's/$/\r/'; }
+lines() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "abcde\r\n" }'; }
 
 # ---- F3 --------------------------------------------------------------------------------
 make_game "$WORK/keys"
@@ -155,27 +154,35 @@ stop_game
 make_game "$WORK/nproc"
 printf 'abc\r\n' >"$GAME/a.txt"
 printf 'abcd\r\n' >"$GAME/b.txt"
-# Root is not held to the process limit: the program runs without the capabilities
-# that lift it.
+# Root is never held to the process limit: the program runs as nobody then.
+# Its soft limit is set by its own user, who may lower it and raise it again.
 launcher=()
-if [ "$(id -u)" -eq 0 ]; then launcher=(setpriv --bounding-set=-sys_resource,-sys_admin); fi
+if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "$WORK"
+    chown -R 65534:65534 "$GAME"
+    launcher=(env -u XDG_RUNTIME_DIR HOME="$GAME" setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+hard_threads_limit() { awk '/^Max processes/ { print $4 }' "/proc/$APP_PID/limits"; }
+threads_limit() { "${launcher[@]}" prlimit --pid "$APP_PID" --nproc="$1:$(hard_threads_limit)"; }
 (cd "$GAME" && exec "${launcher[@]}" ./pikoran) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$APP_PID" --name 'ピコランポロリン' | head -n1) ||
     fail "the window did not appear"
 xdotool windowfocus --sync "$WID"
 sleep 1
-prlimit --pid "$APP_PID" --nproc=1
+threads_limit 1
 click_row 0
 poll 10 "the box saying the file could not be read" test -n "$(boxes)"
 import -window root "$ARTIFACTS/no_thread.png"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended when a read could not get a thread"
 xdotool search --onlyvisible --pid "$APP_PID" --name 'ピコランポロリン' >/dev/null || fail "the window went away"
 ! grep -q "pikoran:" "$WORK/app.log" || fail "the start-up error handler took the failure: $(cat "$WORK/app.log")"
-xdotool key Escape
+box=$(boxes | head -n1)
+xdotool windowfocus --sync "$box" key Escape
 poll 10 "the box to close" test -z "$(boxes)"
+xdotool windowfocus --sync "$WID"
 # With threads to be had again, the game goes on as before.
-prlimit --pid "$APP_PID" --nproc=unlimited
+threads_limit "$(hard_threads_limit)"
 click_row 1
 click "${START_BUTTON[@]}"
 poll 20 "b.txt's four letters" letters "$BLUE" 4
@@ -196,7 +203,7 @@ python3 "$PING" "$WID" 8 >"$WORK/ping.txt" &
 PINGER=$!
 sleep 0.5
 # "many" is the folder's one subfolder, the row below the current folder's entry.
-xdotool mousemove --window "$WID" $((DIR_LIST[2] + 40)) $((DIR_LIST[3] + DIR_LIST[1] - 6)) click --repeat 2 --delay 80 1
+xdotool key F2 Down Return
 wait "$PINGER"
 snap
 keep many_listed

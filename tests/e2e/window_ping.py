@@ -28,6 +28,7 @@ class Event(ctypes.Union):
 
 
 CLIENT_MESSAGE = 33
+STRUCTURE_NOTIFY = 1 << 17
 SUBSTRUCTURE_NOTIFY = 1 << 19
 NO_EVENT_MASK = 0
 
@@ -54,7 +55,9 @@ def main():
     root = xlib.XDefaultRootWindow(display)
     protocols = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
     ping = xlib.XInternAtom(display, b"_NET_WM_PING", 0)
-    xlib.XSelectInput(display, root, SUBSTRUCTURE_NOTIFY)
+    # Qt sends its answer for the root's structure listeners, other programs for
+    # its substructure listeners: both are heard.
+    xlib.XSelectInput(display, root, STRUCTURE_NOTIFY | SUBSTRUCTURE_NOTIFY)
     fd = xlib.XConnectionNumber(display)
 
     sent = {}  # stamp -> when sent
