@@ -126,31 +126,34 @@ void BackgroundJob::spawn(quint64 number, Job job) {
             } catch (...) {
                 // Nothing to deliver (out of memory): the job just ends.
             }
+            bool wanted = false;
             {
                 const std::lock_guard lock(shared->mutex);
-                shared->running.erase(number);
-                if (shared->owner != nullptr) {
-                    BackgroundJob* owner = shared->owner;
-                    std::function<void()> result;
-                    if (shared->newest == number) result = std::move(deliver);
-                    QMetaObject::invokeMethod(
-                        owner,
-                        [owner, number, result = std::move(result)] {
-                            if (result && owner->started_ == number && owner->settled_ != number) {
-                                owner->settled_ = number;
-                                result();
-                                GiveBackFreedMemory();
-                            }
-                            owner->startWaiting();
-                        },
-                        Qt::QueuedConnection);
-                }
+                wanted = shared->owner != nullptr && shared->newest == number;
             }
-            if (deliver) {
-                // Superseded: its result goes here, off the window's thread.
+            if (!wanted && deliver) {
+                // Superseded: its result goes here, off the window's thread, and
+                // before the thread gives up its place.
                 deliver = nullptr;
                 GiveBackFreedMemory();
             }
+            const std::lock_guard lock(shared->mutex);
+            shared->running.erase(number);
+            if (shared->owner == nullptr) return;
+            BackgroundJob* owner = shared->owner;
+            std::function<void()> result;
+            if (shared->newest == number) result = std::move(deliver);
+            QMetaObject::invokeMethod(
+                owner,
+                [owner, number, result = std::move(result)] {
+                    if (result && owner->started_ == number && owner->settled_ != number) {
+                        owner->settled_ = number;
+                        result();
+                        GiveBackFreedMemory();
+                    }
+                    owner->startWaiting();
+                },
+                Qt::QueuedConnection);
         }).detach();
     } catch (...) {
         // No thread for it (a limit on processes, no memory): the job is dropped,

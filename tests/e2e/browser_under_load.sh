@@ -217,20 +217,23 @@ say "entering a folder of 100,000 files: longest answer to _NET_WM_PING ${longes
     fail "the window stopped answering for ${longest} ms while the folder was listed"
 stop_game
 
-# Starting in such a folder.
+# Starting in such a folder, and in a plain one.
+startup_ms() {
+    local t0 t1
+    t0=$(date +%s%N)
+    start_game
+    t1=$(date +%s%N)
+    stop_game
+    echo $(((t1 - t0) / 1000000))
+}
 cp "$BINARY" "$GAME/many/pikoran"
 printf '0\r\n' >"$GAME/many/hi.dat"
 GAME=$GAME/many
-t0=$(date +%s%N)
-start_game
-t1=$(date +%s%N)
-say "start-up in a folder of 100,000 files: $(((t1 - t0) / 1000000)) ms to the window"
-stop_game
+crowded=$(startup_ms)
 make_game "$WORK/plain"
-t0=$(date +%s%N)
-start_game
-t1=$(date +%s%N)
-say "start-up in a plain folder: $(((t1 - t0) / 1000000)) ms to the window"
-stop_game
+plain=$(startup_ms)
+say "start-up to the window: ${crowded} ms in a folder of 100,000 files, ${plain} ms in a plain one"
+# Seconds more would mean the list is filled one name at a time again.
+[ "$crowded" -le $((plain + 2500)) ] || fail "start-up in a folder of 100,000 files took ${crowded} ms"
 
 say "PASS"
