@@ -21,7 +21,6 @@ constexpr int kIndentPerLevel = 7;
 constexpr int kPictureWidth = 13;
 constexpr int kPictureHeight = 11;
 
-
 const QColor kOutline(112, 84, 0);
 const QColor kFolderBack(232, 184, 40);
 const QColor kFolderFront(255, 224, 96);
