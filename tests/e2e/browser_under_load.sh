@@ -21,7 +21,7 @@ fi
 readonly BINARY=$1 ARTIFACTS=$2
 # shellcheck source=real_window.sh
 source "$(dirname "$0")/real_window.sh"
-readonly PING="$(dirname "$0")/window_ping.py"
+PING="$(dirname "$0")/window_ping.py"
 
 # Window coordinates.
 readonly FILE_ROW_X=200 FILE_ROW0_Y=31 ROW_HEIGHT=12
@@ -55,6 +55,22 @@ give_up() {
 # The program's windows other than the main one (its boxes).
 boxes() { xdotool search --all --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" || true; }
 status_of() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$APP_PID/status"; }
+# settled THREADS: the program is back to THREADS threads and its memory has not
+# moved by a megabyte in half a second.
+settled() {
+    local before after
+    before=$(status_of VmRSS)
+    sleep 0.5
+    after=$(status_of VmRSS)
+    [ "$(status_of Threads)" -le "$1" ] && [ $((after - before)) -lt 1024 ] && [ $((before - after)) -lt 1024 ]
+}
+close_box() {
+    local box
+    box=$(boxes | head -n1)
+    xdotool windowfocus --sync "$box" key Escape
+    poll 10 "the box to close" test -z "$(boxes)"
+    xdotool windowfocus --sync "$WID"
+}
 
 # lines N: N five-letter problem lines.
 lines() { awk -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "abcde\r\n" }'; }
@@ -102,8 +118,7 @@ poll 60 "the error box for huge.txt" test -n "$(boxes)"
 snap
 keep deal_read_error
 letters "$RED" 5 || fail "a deal went ahead although the chosen file could not be read (see deal_read_error.png)"
-xdotool key Escape
-sleep 0.3
+close_box
 say "a deal pressed during a read that fails: the error, no deal"
 stop_game
 
@@ -114,16 +129,16 @@ lines 4400000 >"$GAME/big.txt"
 start_game
 click_row 0
 sleep 1
-readonly BASE_KB=$(status_of VmRSS) BASE_THREADS=$(status_of Threads)
+BASE_KB=$(status_of VmRSS) BASE_THREADS=$(status_of Threads)
 click_row 1
-sleep 4
-readonly ONE_KB=$(status_of VmRSS)
+sleep 1
+poll 60 "big.txt to be loaded" settled "$BASE_THREADS"
+ONE_KB=$(status_of VmRSS)
 click_row 0
-sleep 2
+poll 60 "a.txt to be loaded" settled "$BASE_THREADS"
 # 201 presses, 20 ms apart, as a held key repeats: ends on big.txt.
 keys=(Down)
 for ((i = 0; i < 100; i++)); do keys+=(Up Down); done
-peak_threads=0
 (
     while kill -0 "$APP_PID" 2>/dev/null; do
         awk '$1 == "Threads:" { print $2 }' "/proc/$APP_PID/status" 2>/dev/null || true
@@ -132,18 +147,21 @@ peak_threads=0
 ) >"$WORK/threads.txt" &
 SAMPLER=$!
 xdotool key --delay 20 "${keys[@]}"
-sleep 8
+sleep 1
+poll 60 "the reads to be done" settled "$BASE_THREADS"
 kill "$SAMPLER" 2>/dev/null || true
 wait "$SAMPLER" 2>/dev/null || true
 peak_threads=$(sort -n "$WORK/threads.txt" | tail -n1)
-readonly PEAK_KB=$(status_of VmHWM) SETTLED_KB=$(status_of VmRSS)
-readonly COST_KB=$((ONE_KB - BASE_KB))
+PEAK_KB=$(status_of VmHWM) SETTLED_KB=$(status_of VmRSS)
+COST_KB=$((ONE_KB - BASE_KB))
 say "memory: small file $((BASE_KB / 1024)) MB, big file $((ONE_KB / 1024)) MB (costs $((COST_KB / 1024)) MB);" \
     "after 201 moves: peak $((PEAK_KB / 1024)) MB, settled $((SETTLED_KB / 1024)) MB;" \
     "threads $BASE_THREADS at rest, $peak_threads at most"
 [ "$peak_threads" -le $((BASE_THREADS + 3)) ] ||
     fail "$peak_threads threads while moving through the list ($BASE_THREADS at rest): reads pile up"
-[ "$PEAK_KB" -le $((BASE_KB + 4 * COST_KB)) ] || fail "memory peaked at $((PEAK_KB / 1024)) MB"
+# The file chosen, two reads at their height (each about one and a half files while
+# its lines are cut) and the small file: some five files at the very most.
+[ "$PEAK_KB" -le $((BASE_KB + 5 * COST_KB)) ] || fail "memory peaked at $((PEAK_KB / 1024)) MB"
 [ "$SETTLED_KB" -le $((ONE_KB + COST_KB / 2)) ] ||
     fail "memory settled at $((SETTLED_KB / 1024)) MB, one big file costs $((ONE_KB / 1024)) MB"
 # And what shows chosen is what was loaded.
@@ -177,10 +195,7 @@ import -window root "$ARTIFACTS/no_thread.png"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended when a read could not get a thread"
 xdotool search --onlyvisible --pid "$APP_PID" --name 'ピコランポロリン' >/dev/null || fail "the window went away"
 ! grep -q "pikoran:" "$WORK/app.log" || fail "the start-up error handler took the failure: $(cat "$WORK/app.log")"
-box=$(boxes | head -n1)
-xdotool windowfocus --sync "$box" key Escape
-poll 10 "the box to close" test -z "$(boxes)"
-xdotool windowfocus --sync "$WID"
+close_box
 # With threads to be had again, the game goes on as before.
 threads_limit "$(hard_threads_limit)"
 click_row 1
@@ -213,8 +228,9 @@ cut 80 10 140 $(($(row_y 0) - 5)) "$WORK/row0.png"
 longest=$(awk '/^longest:/ { print $2 }' "$WORK/ping.txt")
 unanswered=$(awk '/^unanswered:/ { print $2 }' "$WORK/ping.txt")
 say "entering a folder of 100,000 files: longest answer to _NET_WM_PING ${longest} ms, ${unanswered} unanswered"
-[ "$unanswered" -eq 0 ] && [ "$longest" -le 500 ] ||
+if [ "$unanswered" -ne 0 ] || [ "$longest" -gt 500 ]; then
     fail "the window stopped answering for ${longest} ms while the folder was listed"
+fi
 stop_game
 
 # Starting in such a folder, and in a plain one.
