@@ -14,6 +14,7 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fuse3 libfuse3-dev
+  python3 libx11-6 util-linux
 )
 
 missing=()
