@@ -9,7 +9,6 @@
 #include <utility>
 
 #include <QObject>
-#include <QString>
 
 namespace pikoran::ui {
 
@@ -20,8 +19,9 @@ public:
     // all run waits, and a newer one takes its place, so a player running through
     // a list of large files never has more than these being read.
     static constexpr int kMaxRunning = 2;
-    // A job superseded this long ago and still running is taken for stuck (a read
-    // on a mount that stopped answering): it no longer holds a place.
+    // A superseded job whose thread started this long ago and still runs is taken
+    // for stuck (a read on a mount that stopped answering): it no longer holds a
+    // place. A 30 MB file is read and cut in a fraction of that.
     static constexpr std::chrono::milliseconds kStuckAfter{2000};
 
     explicit BackgroundJob(QObject* parent = nullptr);

@@ -262,8 +262,23 @@ private slots:
         DealAndGiveUp(form);
         QCOMPARE(form.Label9->caption(), QStringLiteral("3"));
 
-        // The stalled file again, and a deal waiting for it: closing the window
-        // ends the wait and gives the cursor back.
+        // The stalled file again: two reads hang now and hold both places, so the
+        // next choice waits for a place. Once the hanging reads count as stuck it
+        // goes, and the deal waiting meanwhile deals from it.
+        ClickName(files, QStringLiteral("stall.txt"));
+        ClickName(files, QStringLiteral("words.txt"));
+        form.Button2Click();
+        QVERIFY(form.dealWaiting());
+        QTest::qWait(300);
+        QVERIFY(form.loadingProblemFile());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.loadingProblemFile(), 5000);
+        QVERIFY(!form.dealWaiting());
+        QCOMPARE(form.Label9->caption(), QStringLiteral("4"));
+        for (int i = 0; i < 20 && form.Timer1->isActive(); ++i) form.Timer1Timer();
+        form.Button3Click();
+
+        // The stalled file once more, and a deal waiting for it: closing the
+        // window ends the wait and gives the cursor back.
         ClickName(files, QStringLiteral("stall.txt"));
         form.Button2Click();
         QVERIFY(form.dealWaiting());
