@@ -15,6 +15,7 @@ PACKAGES=(
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fuse3 libfuse3-dev
   python3 wamerican-small wamerican wamerican-large wamerican-huge mecab-ipadic
+  libx11-6 util-linux
 )
 
 missing=()

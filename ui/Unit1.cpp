@@ -5,6 +5,7 @@
 #include <ctime>
 #include <exception>
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -117,6 +118,11 @@ FormPanel* MakeBox(QWidget* parent, const QString& name, const QRect& geometry, 
     SetHint(box, hint);
     SetShowHint(box, true);
     return box;
+}
+
+// A read that could not get a thread of its own.
+QString CannotStartReadMessage() {
+    return QStringLiteral("問題ファイルを読み込めません (スレッドを開始できません)");
 }
 
 std::uint32_t ClockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
@@ -287,8 +293,9 @@ void Tvorta::buildTopPanel() {
     for (int ms = 100; ms <= 1000; ms += 100) speeds << QString::number(ms);
     ComboBox1 = new SpeedComboBox(Panel17, QStringLiteral("ComboBox1"), QRect(440, 109, 57, 20), speeds);
     SetShowHint(ComboBox1, false);
-    // The drop-down list is the desktop's own control: it follows the desktop's colours.
-    FollowDesktopPalette(ComboBox1);
+    // The closed box keeps the form's colours like every other control; only its
+    // opened list, the desktop's own control, follows the desktop's colours.
+    FollowDesktopPalette(ComboBox1->view());
     connect(ComboBox1, &SpeedComboBox::itemIndexChanged, this, [this](int index) {
         if (!closing_) game_.SetSpeedChoice(index);
     });
@@ -297,8 +304,12 @@ void Tvorta::buildTopPanel() {
     browser = new ProblemBrowser(Panel18);
     browser->setGeometry(1, 1, 223, 95);
     fileLoad_ = new BackgroundJob(this);
+    // No thread for the read (a limit on processes): the window says so and goes on.
+    connect(fileLoad_, &BackgroundJob::cannotStart, this, [this] {
+        stopWaitingForDeal();
+        if (!closing_) showError(CannotStartReadMessage());
+    });
     connect(browser, &ProblemBrowser::fileClicked, this, &Tvorta::FileListBox1Click);
-    connect(browser, &ProblemBrowser::folderShown, this, [this] { settledFile_ = browser->fileName(); });
     // Queued: a folder refused while the window is still being built is reported
     // once the window runs.
     connect(browser, &ProblemBrowser::errorOccurred, this, [this](const QString& message) {
@@ -464,6 +475,7 @@ void Tvorta::closeEvent(QCloseEvent* event) {
     }
     // Reads still pending are of no more use; one that hangs ends on its own.
     fileLoad_->cancel();
+    stopWaitingForDeal();
     browser->cancelFolderRead();
     QWidget::closeEvent(event);
 }
@@ -495,7 +507,7 @@ void Tvorta::FileListBox1Click() {
     fileLoad_->start<LoadedFile>([native = browser->nativeFileName()] { return LoadProblemFileAt(native); },
                                  [this, path](LoadedFile loaded) {
                                      if (closing_) return;
-                                     settledFile_ = browser->fileName();
+                                     bool loadedOk = false;
                                      handle([&] {
                                          // A file that can't be read leaves the lines loaded before.
                                          if (loaded.failure == pikoran::ReadFailure::TooLarge)
@@ -503,24 +515,37 @@ void Tvorta::FileListBox1Click() {
                                          if (loaded.failure != pikoran::ReadFailure::None) throw CannotOpen(path);
                                          if (!loaded.lines) throw CannotConvertUtf16(path);
                                          game_.LoadProblemLines(std::move(*loaded.lines));
+                                         loadedOk = true;
                                          return pikoran::Effects{};
                                      });
+                                     // A deal pressed while the file was read goes ahead now, from
+                                     // it; when it could not be read, its error was the answer.
+                                     if (stopWaitingForDeal() && loadedOk) Button2Click();
                                  });
 }
 
-// FileListBox1's FileName for a deal. While the chosen file is still being read,
-// the one chosen before it, as if the click had not happened yet; once another
-// folder shows, nothing is chosen whatever is still being read.
-QString Tvorta::selectedFileForDeal() const {
-    const QString now = browser->fileName();
-    return fileLoad_->pending() && now == pendingFile_ ? settledFile_ : now;
-}
-
+// A deal waits for the file the player chose: the busy cursor shows meanwhile, and
+// the window goes on answering.
 void Tvorta::Button2Click() {
-    handle([this] {
-        game_.SetSelectedFile(selectedFileForDeal().toStdString());
+    const QString chosen = browser->fileName();
+    if (fileLoad_->pending() && !chosen.isEmpty() && chosen == pendingFile_) {
+        if (!dealWaiting_) {
+            dealWaiting_ = true;
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        return;
+    }
+    handle([this, &chosen] {
+        game_.SetSelectedFile(chosen.toStdString());
         return game_.Button2Click();
     });
+}
+
+bool Tvorta::stopWaitingForDeal() {
+    if (!dealWaiting_) return false;
+    dealWaiting_ = false;
+    QGuiApplication::restoreOverrideCursor();
+    return true;
 }
 
 void Tvorta::Timer1Timer() {

@@ -122,8 +122,10 @@ public:
     // Replaces the message and error boxes (tests record them instead).
     void setDialogs(std::unique_ptr<pikoran::ui::Dialogs> dialogs);
     // A problem file the player chose is still being read (on a thread of its own):
-    // until it arrives the game deals from the lines loaded before.
+    // a deal pressed meanwhile waits for it.
     [[nodiscard]] bool loadingProblemFile() const;
+    // A deal is waiting for the chosen file to be read (the busy cursor shows).
+    [[nodiscard]] bool dealWaiting() const { return dealWaiting_; }
 
 public slots:
     // The handlers, named after the control and the event that run them.
@@ -154,7 +156,8 @@ private:
     void handle(const std::function<pikoran::Effects()>& step);
     void reportCurrentException();
     void showError(const QString& message);
-    [[nodiscard]] QString selectedFileForDeal() const;
+    // Ends the wait of a deal for its file; true when one was waiting.
+    bool stopWaitingForDeal();
 
     QString programDir_;
     pikoran::Game game_;
@@ -166,10 +169,8 @@ private:
     QScrollArea* scrollArea_ = nullptr;
     QWidget* client_ = nullptr;
     pikoran::ui::BackgroundJob* fileLoad_ = nullptr;
-    // FileListBox1's FileName as the game last saw it settle: while a chosen file
-    // is still being read, a deal goes on as if it had not been chosen yet.
-    QString settledFile_;
     QString pendingFile_;  // the file being read
+    bool dealWaiting_ = false;
     bool centred_ = false;
     bool closing_ = false;
     bool closeSaveTried_ = false;

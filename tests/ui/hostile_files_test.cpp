@@ -24,6 +24,7 @@
 #include "file_access.h"
 #include "file_list.h"
 #include "form_panel.h"
+#include "message_text.h"
 #include "platform_error.h"
 #include "problem_browser.h"
 
@@ -96,7 +97,8 @@ struct Game {
     void pick(const QString& name) {
         form->browser->setDirectory(QDir::cleanPath(dir.path()));
         auto* list = form->browser->fileList();
-        const auto found = list->findItems(name, Qt::MatchExactly);
+        // The list shows control characters in a name written out.
+        const auto found = list->findItems(pikoran::ui::VisibleText(name), Qt::MatchExactly);
         QVERIFY2(!found.isEmpty(), qPrintable(name));
         list->setCurrentItem(found.first());
         form->FileListBox1Click();

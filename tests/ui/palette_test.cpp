@@ -1,6 +1,7 @@
 // The window looks the same under any desktop palette: the light default, a dark
-// scheme (what qt6ct's "darker" gives) and a high-contrast one. Only the speed
-// drop-down list and the message boxes follow the desktop.
+// scheme (what qt6ct's "darker" gives) and a high-contrast one, the closed speed
+// box too. Only the speed box's opened list and the message boxes follow the desktop.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -61,16 +62,8 @@ QPalette HighContrastPalette() {
     return p;
 }
 
-// The client area as the player sees it, the speed drop-down list painted over
-// in one colour (it is the desktop's and may differ).
-QImage Shot(Tvorta& form) {
-    QImage image = form.clientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect combo(form.ComboBox1->mapTo(form.clientArea(), QPoint(0, 0)), form.ComboBox1->size());
-    for (int y = combo.top(); y <= combo.bottom(); ++y) {
-        for (int x = combo.left(); x <= combo.right(); ++x) image.setPixel(x, y, qRgb(255, 0, 255));
-    }
-    return image;
-}
+// The client area as the player sees it.
+QImage Shot(Tvorta& form) { return form.clientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 int DifferentPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return -1;
@@ -125,8 +118,8 @@ private slots:
     }
     // A window made under the desktop's palette, one made under the other, and
     // the first after the desktop switched: the same pixels, dark text in the
-    // labels that once turned white, the drop-down list and the boxes in the
-    // desktop's colours.
+    // labels that once turned white, the closed speed box as well; its opened list
+    // and the boxes in the desktop's colours.
     void sameWindowUnderEveryPalette() {
         QFETCH(QPalette, palette);
         const auto light = open();
@@ -151,8 +144,10 @@ private slots:
         }
 
         const QColor desktopBase = palette.color(QPalette::Base);
-        QCOMPARE(other->ComboBox1->palette().color(QPalette::Base), desktopBase);
-        QCOMPARE(light->ComboBox1->palette().color(QPalette::Base), desktopBase);
+        QCOMPARE(other->ComboBox1->view()->palette().color(QPalette::Base), desktopBase);
+        QCOMPARE(light->ComboBox1->view()->palette().color(QPalette::Base), desktopBase);
+        const QRect speedBox(light->ComboBox1->mapTo(light->clientArea(), QPoint(0, 0)), light->ComboBox1->size());
+        QCOMPARE(DifferentPixels(made.copy(speedBox), expected.copy(speedBox)), 0);
         QMessageBox box(QMessageBox::Critical, QStringLiteral(" "), QStringLiteral("x"), QMessageBox::Ok, other.get());
         QCOMPARE(box.palette().color(QPalette::Window), palette.color(QPalette::Window));
     }

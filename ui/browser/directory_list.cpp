@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,10 +20,6 @@ constexpr int kItemHeight = 16;
 constexpr int kIndentPerLevel = 7;
 constexpr int kPictureWidth = 13;
 constexpr int kPictureHeight = 11;
-
-constexpr int kPathRole = Qt::UserRole;
-constexpr int kKindRole = Qt::UserRole + 1;
-constexpr int kLevelRole = Qt::UserRole + 2;
 
 const QColor kOutline(112, 84, 0);
 const QColor kFolderBack(232, 184, 40);
@@ -62,7 +59,7 @@ void DrawFolder(QPainter& p, const QRect& r, DirectoryList::EntryKind kind) {
 // Picture and name of one folder, indented by its level.
 class FolderEntryDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit FolderEntryDelegate(DirectoryList* list) : QStyledItemDelegate(list), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {1, kItemHeight};
@@ -72,14 +69,14 @@ public:
                const QModelIndex& index) const override {
         painter->save();
         const QRect row = option.rect;
-        const int level = index.data(kLevelRole).toInt();
+        const int level = std::max(list_->entryLevel(index.row()), 0);
         // Deep paths must still leave room for the names.
         const int indent = std::min(level * kIndentPerLevel, row.width() / 2);
         const int left = row.left() + 2 + indent;
 
         const QRect picture(left, row.top() + (row.height() - kPictureHeight) / 2, kPictureWidth,
                             kPictureHeight);
-        DrawFolder(*painter, picture, static_cast<DirectoryList::EntryKind>(index.data(kKindRole).toInt()));
+        DrawFolder(*painter, picture, list_->entryKind(index.row()));
 
         const QString name = index.data(Qt::DisplayRole).toString();
         const int textLeft = picture.right() + 4;
@@ -98,6 +95,9 @@ public:
         }
         painter->restore();
     }
+
+private:
+    const DirectoryList* list_;
 };
 
 }  // namespace
@@ -106,26 +106,37 @@ DirectoryList::DirectoryList(QWidget* parent) : BrowserList(parent, QStringLiter
     setItemDelegate(new FolderEntryDelegate(this));
 }
 
-void DirectoryList::addEntry(const QString& text, const QString& path, EntryKind kind, int level) {
-    auto* entry = new QListWidgetItem(text, this);
-    entry->setData(kPathRole, path);
-    entry->setData(kKindRole, static_cast<int>(kind));
-    entry->setData(kLevelRole, level);
-}
-
-void DirectoryList::showFolder(const QString& folder, const QStringList& subfolders) {
-    folder_ = folder;
-    clear();
-    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    addEntry(QStringLiteral("/"), QStringLiteral("/"), parts.isEmpty() ? EntryKind::Current : EntryKind::Path, 0);
+void DirectoryList::showFolder(const QByteArray& folder, const std::vector<DiskName>& subfolders) {
+    nativeFolder_ = folder;
+    entries_.clear();
+    entries_.reserve(subfolders.size() + 8);
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(subfolders.size()) + 8);
+    const auto add = [&](const QString& text, const QString& path, const QByteArray& nativePath, EntryKind kind,
+                         int level) {
+        texts << RowText(text);
+        entries_.push_back({path, nativePath, kind, level});
+    };
+    // The path down to the folder, each part shown as a name in the folder above.
+    const QList<QByteArray> parts = folder.split('/');
+    int level = 0;
+    add(QStringLiteral("/"), QStringLiteral("/"), QByteArrayLiteral("/"), EntryKind::Path, level);
     QString path;
-    for (int i = 0; i < parts.size(); ++i) {
-        path += QLatin1Char('/') + parts[i];
-        addEntry(parts[i], path, i + 1 == parts.size() ? EntryKind::Current : EntryKind::Path, i + 1);
+    QByteArray nativePath;
+    for (const QByteArray& part : parts) {
+        if (part.isEmpty()) continue;
+        QString text = ShownName(part);
+        if (text.isEmpty()) text = QFile::decodeName(part);
+        path += QLatin1Char('/') + text;
+        nativePath += '/' + part;
+        add(text, path, nativePath, EntryKind::Path, ++level);
     }
-    currentEntryRow_ = static_cast<int>(parts.size());
-    for (const QString& name : subfolders)
-        addEntry(name, ChildPath(folder, name), EntryKind::Subfolder, static_cast<int>(parts.size()) + 1);
+    entries_.back().kind = EntryKind::Current;
+    folder_ = entries_.back().path;
+    currentEntryRow_ = level;
+    for (const DiskName& name : subfolders)
+        add(name.text, ChildPath(folder_, name.text), ChildPath(folder, name.bytes), EntryKind::Subfolder, level + 1);
+    setRows(texts);
     selectCurrentEntry();
     showPathToCurrentEntry();
 }
@@ -148,19 +159,29 @@ void DirectoryList::selectCurrentEntry() {
     scrollToItem(item(currentEntryRow_));
 }
 
+const DirectoryList::Entry* DirectoryList::entry(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < entries_.size() ? &entries_[static_cast<std::size_t>(row)]
+                                                                       : nullptr;
+}
+
 QString DirectoryList::entryPath(int row) const {
-    const QListWidgetItem* entry = item(row);
-    return entry ? entry->data(kPathRole).toString() : QString();
+    const Entry* found = entry(row);
+    return found ? found->path : QString();
+}
+
+QByteArray DirectoryList::entryNativePath(int row) const {
+    const Entry* found = entry(row);
+    return found ? found->nativePath : QByteArray();
 }
 
 DirectoryList::EntryKind DirectoryList::entryKind(int row) const {
-    const QListWidgetItem* entry = item(row);
-    return entry ? static_cast<EntryKind>(entry->data(kKindRole).toInt()) : EntryKind::Subfolder;
+    const Entry* found = entry(row);
+    return found ? found->kind : EntryKind::Subfolder;
 }
 
 int DirectoryList::entryLevel(int row) const {
-    const QListWidgetItem* entry = item(row);
-    return entry ? entry->data(kLevelRole).toInt() : -1;
+    const Entry* found = entry(row);
+    return found ? found->level : -1;
 }
 
 void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -168,23 +189,23 @@ void DirectoryList::mouseDoubleClickEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QListWidgetItem* entry = itemAt(event->position().toPoint());
-    if (entry == nullptr) {
+    QListWidgetItem* pressed = itemAt(event->position().toPoint());
+    if (pressed == nullptr) {
         // A double click on empty space is just a press there.
         BrowserList::mousePressEvent(event);
         return;
     }
-    setCurrentItem(entry);
+    setCurrentItem(pressed);
     // The list is rebuilt by whoever listens: don't touch the old entries afterwards.
     event->accept();
-    emit folderChosen(entry->data(kPathRole).toString());
+    emit folderChosen(entryNativePath(row(pressed)));
 }
 
 void DirectoryList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const QList<QListWidgetItem*> chosen = selectedItems();
         event->accept();
-        if (!chosen.isEmpty()) emit folderChosen(chosen.front()->data(kPathRole).toString());
+        if (!chosen.isEmpty()) emit folderChosen(entryNativePath(row(chosen.front())));
         return;
     }
     QListWidget::keyPressEvent(event);

@@ -3,6 +3,7 @@
 #include "file_list.h"
 
 #include <QFile>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +15,6 @@ namespace pikoran::ui {
 namespace {
 
 constexpr int kItemHeight = 12;
-constexpr int kBytesRole = Qt::UserRole;
 
 // One name per 12-pixel row, drawn without the style's padding so it fits the row.
 class FileNameDelegate : public QStyledItemDelegate {
@@ -54,19 +54,20 @@ FileList::FileList(QWidget* parent) : BrowserList(parent, QStringLiteral("FileLi
     // toggling a name) loads the file as a click does. (Qt refuses to toggle the only
     // chosen name off, so a choice, once made, stays.)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!inInput_ && selectedItem() != nullptr) emit fileClicked();
+        if (!inInput_ && selectedRow() >= 0) emit fileClicked();
     });
 }
 
-void FileList::showFiles(const QString& folder, const std::vector<DiskName>& names) {
+void FileList::showFiles(const QString& folder, std::vector<DiskName> names, const QByteArray& nativeFolder) {
     const QScopedValueRollback refill(inInput_, true);
     pressedOnName_ = false;
     folder_ = folder;
-    clear();
-    for (const DiskName& name : names) {
-        auto* entry = new QListWidgetItem(name.text, this);
-        entry->setData(kBytesRole, name.bytes);
-    }
+    nativeFolder_ = nativeFolder.isEmpty() ? QFile::encodeName(folder) : nativeFolder;
+    files_ = std::move(names);
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(files_.size()));
+    for (const DiskName& name : files_) texts << RowText(name.text);
+    setRows(texts);
     setCurrentRow(-1);
     scrollToTop();
 }
@@ -78,22 +79,22 @@ QStringList FileList::names() const {
 }
 
 QString FileList::fileName() const {
-    const QListWidgetItem* chosen = selectedItem();
-    if (chosen == nullptr) return {};
-    return ChildPath(folder_, chosen->text());
+    const int row = selectedRow();
+    if (row < 0) return {};
+    return ChildPath(folder_, files_[static_cast<std::size_t>(row)].text);
 }
 
 QByteArray FileList::nativeFileName() const {
-    const QListWidgetItem* chosen = selectedItem();
-    if (chosen == nullptr) return {};
-    QByteArray path = QFile::encodeName(folder_);
-    if (!path.endsWith('/')) path += '/';
-    return path + chosen->data(kBytesRole).toByteArray();
+    const int row = selectedRow();
+    if (row < 0) return {};
+    return ChildPath(nativeFolder_, files_[static_cast<std::size_t>(row)].bytes);
 }
 
-const QListWidgetItem* FileList::selectedItem() const {
-    const QList<QListWidgetItem*> chosen = selectedItems();
-    return chosen.isEmpty() ? nullptr : chosen.front();
+int FileList::selectedRow() const {
+    const QModelIndexList chosen = selectionModel()->selectedIndexes();
+    if (chosen.isEmpty()) return -1;
+    const int row = chosen.front().row();
+    return row >= 0 && static_cast<std::size_t>(row) < files_.size() ? row : -1;
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {
@@ -124,15 +125,34 @@ void FileList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const bool click = pressedOnName_;
     pressedOnName_ = false;
-    if (click && selectedItem() != nullptr) emit fileClicked();
+    if (click && selectedRow() >= 0) emit fileClicked();
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
     const QScopedValueRollback input(inInput_, true);
-    const QListWidgetItem* before = selectedItem();
+    const int before = selectedRow();
     QListWidget::keyPressEvent(event);
-    const QListWidgetItem* after = selectedItem();
-    if (after != nullptr && after != before) emit fileClicked();
+    const int after = selectedRow();
+    if (after >= 0 && after != before) emit fileClicked();
+}
+
+void FileList::focusInEvent(QFocusEvent* event) {
+    BrowserList::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+        count() == 0)
+        return;
+    const int chosen = selectedRow();
+    if (chosen >= 0) {
+        selectionModel()->setCurrentIndex(model()->index(chosen, 0), QItemSelectionModel::NoUpdate);
+        scrollToItem(item(chosen));
+        return;
+    }
+    // Nothing chosen yet: the first name is, as a click on it would choose it.
+    const QScopedValueRollback input(inInput_, true);
+    setCurrentRow(0);
+    scrollToTop();
+    emit fileClicked();
 }
 
 QItemSelectionModel::SelectionFlags FileList::selectionCommand(const QModelIndex& index,

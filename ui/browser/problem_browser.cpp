@@ -23,7 +23,7 @@
 #include <QSplitterHandle>
 
 #include "background_job.h"
-#include "cp932_text.h"
+#include "browser_list.h"
 #include "directory_list.h"
 #include "file_list.h"
 #include "form_font.h"
@@ -33,7 +33,7 @@ namespace pikoran::ui {
 
 // What a folder holds that the browser shows.
 struct FolderContents {
-    QStringList subfolders;
+    std::vector<DiskName> subfolders;
     std::vector<DiskName> problemFiles;
 };
 
@@ -58,37 +58,17 @@ std::vector<DiskName> Sorted(std::vector<DiskName> names) {
     return names;
 }
 
-QStringList SortedTexts(std::vector<DiskName> names) {
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(names.size()));
-    for (const DiskName& name : Sorted(std::move(names))) texts << name.text;
-    return texts;
-}
-
-// The name as the player sees it: UTF-8, as names are written here, or code page
-// 932, as they come out of archives made on Windows desktops. Empty when it is
-// neither.
-QString ShownName(const QByteArray& bytes) {
-    const QString text = QFile::decodeName(bytes);
-    if (QFile::encodeName(text) == bytes) return text;
-    const QString cp932 = FromCp932(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (cp932.contains(QChar::ReplacementCharacter)) return {};
-    return cp932;
-}
-
 // "*.txt" in any letter case.
 bool IsProblemFileName(const QByteArray& name) {
     return name.size() > 4 && name.right(4).toLower() == ".txt";
 }
 
 // Reads a folder's entries without opening any of them: a FIFO or a device would
-// block. Hidden entries (a leading ".") are left out, and so are folder names that
-// can't be turned into text and back unchanged, since the browser goes to a folder
-// by its text; a problem file keeps its bytes, so its name may also be code page
-// 932 text, but one that is neither is left out.
+// block. Hidden entries (a leading ".") are left out. Folders and problem files
+// keep their bytes, to be entered and read by, so their names may be UTF-8 or code
+// page 932 text; one that is neither is left out.
 // Empty when the folder can't be entered or listed.
-std::optional<FolderContents> ReadFolder(const QString& folder) {
-    const QByteArray path = QFile::encodeName(folder);
+std::optional<FolderContents> ReadFolder(const QByteArray& path) {
     if (path.isEmpty() || ::access(path.constData(), X_OK) != 0) return std::nullopt;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), &::closedir);
     if (!dir) return std::nullopt;
@@ -120,15 +100,12 @@ std::optional<FolderContents> ReadFolder(const QString& folder) {
             isDir = S_ISDIR(info.st_mode);
             isFile = S_ISREG(info.st_mode);
         }
-        if (isDir) {
-            const QString text = QFile::decodeName(bytes);
-            if (QFile::encodeName(text) == bytes) subfolders.push_back({text, bytes});
-        } else if (isFile && maybeFile) {
-            const QString text = ShownName(bytes);
-            if (!text.isEmpty()) files.push_back({text, bytes});
-        }
+        if (!isDir && !(isFile && maybeFile)) continue;
+        const QString text = BrowserList::ShownName(bytes);
+        if (text.isEmpty()) continue;
+        (isDir ? subfolders : files).push_back({text, bytes});
     }
-    return FolderContents{SortedTexts(std::move(subfolders)), Sorted(std::move(files))};
+    return FolderContents{Sorted(std::move(subfolders)), Sorted(std::move(files))};
 }
 
 // Splitter1's grip: shares the width between the lists, keeps each at least 30 pixels
@@ -175,6 +152,16 @@ QString CannotEnterMessage(const QString& folder) {
     return QStringLiteral("フォルダ %1 に移動できません").arg(VisibleText(folder));
 }
 
+// The folder as the player sees it, for a message.
+QString ShownPath(const QByteArray& folder) {
+    QStringList parts;
+    for (const QByteArray& part : folder.split('/')) {
+        const QString text = BrowserList::ShownName(part);
+        parts << (text.isEmpty() && !part.isEmpty() ? QFile::decodeName(part) : text);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
 }  // namespace
 
 ProblemBrowser::ProblemBrowser(QWidget* parent) : QWidget(parent) {
@@ -207,7 +194,12 @@ ProblemBrowser::ProblemBrowser(QWidget* parent) : QWidget(parent) {
     // mount that stopped answering must not freeze the window.
     folderRead_ = new BackgroundJob(this);
     connect(directoryList_, &DirectoryList::folderChosen, this,
-            [this](const QString& folder) { enterFolderInBackground(folder); });
+            [this](const QByteArray& folder) { enterFolderInBackground(folder); });
+    // No thread for the read (a limit on processes): the lists stay, the window says so.
+    connect(folderRead_, &BackgroundJob::cannotStart, this, [this] {
+        directoryList_->selectCurrentEntry();
+        emit errorOccurred(QStringLiteral("フォルダを読み込めません (スレッドを開始できません)"));
+    });
     connect(fileList_, &FileList::fileClicked, this, &ProblemBrowser::fileClicked);
 }
 
@@ -216,33 +208,33 @@ void ProblemBrowser::setDirectory(const QString& pathOrFile) {
     QString folder = pathOrFile.isEmpty() ? QString() : QDir::cleanPath(info.absoluteFilePath());
     // A path naming an existing file opens that file's folder.
     if (info.exists() && !info.isDir()) folder = QDir::cleanPath(info.absolutePath());
-    enterFolder(folder);
+    enterFolder(QFile::encodeName(folder));
 }
 
-void ProblemBrowser::enterFolderInBackground(const QString& folder) {
+void ProblemBrowser::enterFolderInBackground(const QByteArray& folder) {
     folderRead_->start<std::optional<FolderContents>>(
         [folder] { return ReadFolder(folder); },
-        [this, folder](std::optional<FolderContents> contents) { showFolder(folder, contents); });
+        [this, folder](std::optional<FolderContents> contents) { showFolder(folder, std::move(contents)); });
 }
 
 bool ProblemBrowser::enteringFolder() const { return folderRead_->pending(); }
 
 void ProblemBrowser::cancelFolderRead() { folderRead_->cancel(); }
 
-bool ProblemBrowser::enterFolder(const QString& folder) {
+bool ProblemBrowser::enterFolder(const QByteArray& folder) {
     // A folder given here wins over one the player chose that is still being read.
     folderRead_->cancel();
     return showFolder(folder, ReadFolder(folder));
 }
 
-bool ProblemBrowser::showFolder(const QString& folder, const std::optional<FolderContents>& contents) {
+bool ProblemBrowser::showFolder(const QByteArray& folder, std::optional<FolderContents> contents) {
     if (!contents) {
         directoryList_->selectCurrentEntry();
-        emit errorOccurred(CannotEnterMessage(folder));
+        emit errorOccurred(CannotEnterMessage(ShownPath(folder)));
         return false;
     }
     directoryList_->showFolder(folder, contents->subfolders);
-    fileList_->showFiles(folder, contents->problemFiles);
+    fileList_->showFiles(directoryList_->folder(), std::move(contents->problemFiles), folder);
     emit folderShown();
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -55,9 +56,9 @@ private:
     // is selected in the file list. At once, on the window's thread (the start-up
     // folder), or on a thread of its own (the player's choice), the lists staying
     // as they are until it has been read.
-    bool enterFolder(const QString& folder);
-    void enterFolderInBackground(const QString& folder);
-    bool showFolder(const QString& folder, const std::optional<FolderContents>& contents);
+    bool enterFolder(const QByteArray& folder);
+    void enterFolderInBackground(const QByteArray& folder);
+    bool showFolder(const QByteArray& folder, std::optional<FolderContents> contents);
 
     DirectoryList* directoryList_ = nullptr;
     FileList* fileList_ = nullptr;

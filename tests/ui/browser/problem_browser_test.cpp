@@ -74,7 +74,10 @@ private slots:
     void layoutOfThePanel();
     void fileListShowsOnlyProblemFilesInOrder();
     void fileOrFolderPathOpensTheFolderWithNothingSelected();
-    void fileNamesInCodePage932();
+    void namesInCodePage932();
+    void controlCharactersInNamesAreWrittenOut_data();
+    void controlCharactersInNamesAreWrittenOut();
+    void keyFocusLandsOnTheChosenName();
     void fileNameJoinsFolderAndName_data();
     void fileNameJoinsFolderAndName();
     void clickOrKeyOnANameEmitsFileClicked();
@@ -160,8 +163,9 @@ void ProblemBrowserTest::fileOrFolderPathOpensTheFolderWithNothingSelected() {
     QCOMPARE(browser_->directoryList()->currentRow(), browser_->directoryList()->currentEntryRow());
 }
 
-// Names from archives made on Windows desktops are code page 932 bytes, not UTF-8.
-void ProblemBrowserTest::fileNamesInCodePage932() {
+// Names from archives made on Windows desktops are code page 932 bytes, not UTF-8:
+// files and folders are listed by their decoded names, read and entered by their bytes.
+void ProblemBrowserTest::namesInCodePage932() {
     const QByteArray folder = QFile::encodeName(root_);
     const QByteArray mondai = "\x96\xe2\x91\xe8.txt";  // 問題.txt
     const auto make = [&](const QByteArray& name, bool isFolder = false) {
@@ -179,7 +183,9 @@ void ProblemBrowserTest::fileNamesInCodePage932() {
     make("\xff.txt");                   // neither UTF-8 nor code page 932
     make("\x96.txt");                   // a lead byte with no letter behind it
     make("\x85\x40.txt");               // a two-byte code with no character
-    make("\x96\xe2\x91\xe8", true);     // a folder: the browser goes there by its text
+    make("\x96\xe2\x91\xe8", true);     // 問題, a folder
+    make("\x96\xe2\x91\xe8/" + mondai);  // and a file in it
+    make("\xff", true);                 // a folder named neither way
     Touch(root_ + "/a.txt");
     Touch(root_ + "/z.txt");
     Touch(root_ + "/り.txt");           // UTF-8, as before
@@ -187,7 +193,8 @@ void ProblemBrowserTest::fileNamesInCodePage932() {
     browser_->setDirectory(root_);
     FileList* files = browser_->fileList();
     QCOMPARE(files->names(), QStringList({"a.txt", "z.txt", "り.txt", "問題.txt"}));
-    QCOMPARE(EntryTexts(browser_->directoryList()).size(), browser_->directoryList()->currentEntryRow() + 1);
+    DirectoryList* dirs = browser_->directoryList();
+    QCOMPARE(EntryTexts(dirs).mid(dirs->currentEntryRow() + 1), QStringList{"問題"});
 
     Click(files, RowCentre(files, 3));
     QCOMPARE(browser_->fileName(), root_ + "/問題.txt");
@@ -196,6 +203,83 @@ void ProblemBrowserTest::fileNamesInCodePage932() {
              std::string("\x82\xd2\x82\xb1\r\n"));
     Click(files, RowCentre(files, 2));
     QCOMPARE(browser_->nativeFileName(), QFile::encodeName(root_ + "/り.txt"));
+
+    // Into the folder 問題: it shows as the current folder, its file is read by the
+    // folder's bytes and its own.
+    DoubleClick(dirs, RowCentre(dirs, dirs->currentEntryRow() + 1));
+    QTRY_VERIFY(!browser_->enteringFolder());
+    QCOMPARE(browser_->directory(), root_ + "/問題");
+    QCOMPARE(dirs->item(dirs->currentEntryRow())->text(), QString("問題"));
+    QCOMPARE(files->names(), QStringList{"問題.txt"});
+    Click(files, RowCentre(files, 0));
+    QCOMPARE(browser_->fileName(), root_ + "/問題/問題.txt");
+    QCOMPARE(browser_->nativeFileName(), folder + "/\x96\xe2\x91\xe8/" + mondai);
+    QCOMPARE(pikoran::ui::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()),
+             std::string("\x82\xd2\x82\xb1\r\n"));
+    // And back up by the folder above it.
+    DoubleClick(dirs, RowCentre(dirs, dirs->currentEntryRow() - 1));
+    QTRY_VERIFY(!browser_->enteringFolder());
+    QCOMPARE(browser_->directory(), root_);
+}
+
+// A name that holds a direction mark or another control character shows it written
+// out, never reversed or broken; the file is still read by its own name.
+void ProblemBrowserTest::controlCharactersInNamesAreWrittenOut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("right-to-left override") << QString("a\u202Etxt.exe.txt") << QString("a\\u202etxt.exe.txt");
+    QTest::newRow("right-to-left isolate") << QString("b\u2067x\u2069.txt") << QString("b\\u2067x\\u2069.txt");
+    QTest::newRow("line break") << QString("c\nd.txt") << QString("c\\x0ad.txt");
+    QTest::newRow("plain") << QString("りんご.txt") << QString("りんご.txt");
+}
+
+void ProblemBrowserTest::controlCharactersInNamesAreWrittenOut() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    Touch(root_ + "/" + name);
+    MakeDir(root_ + "/" + name.chopped(4));
+    browser_->setDirectory(root_);
+    FileList* files = browser_->fileList();
+    QCOMPARE(files->names(), QStringList{shown});
+    DirectoryList* dirs = browser_->directoryList();
+    QCOMPARE(EntryTexts(dirs).mid(dirs->currentEntryRow() + 1), QStringList{shown.chopped(4)});
+    Click(files, RowCentre(files, 0));
+    QCOMPARE(browser_->fileName(), root_ + "/" + name);
+    QCOMPARE(pikoran::ui::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()), std::string("りんご\n"));
+}
+
+// Coming into the file list by key (F3) with no name chosen chooses the first, so
+// Down moves to the second; with a name chosen, the keys move on from it.
+void ProblemBrowserTest::keyFocusLandsOnTheChosenName() {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) Touch(root_ + "/" + name);
+    browser_->setDirectory(root_);
+    FileList* files = browser_->fileList();
+    QSignalSpy clicked(browser_.get(), &ProblemBrowser::fileClicked);
+
+    files->setFocus(Qt::ShortcutFocusReason);
+    QTRY_VERIFY(files->hasFocus());
+    QCOMPARE(browser_->fileName(), root_ + "/a.txt");
+    QCOMPARE(clicked.size(), 1);
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(browser_->fileName(), root_ + "/b.txt");
+
+    // A name chosen from outside the keys (a screen reader), the focus elsewhere:
+    // back by key, Down goes on from that name.
+    files->clearFocus();
+    files->selectionModel()->select(files->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(browser_->fileName(), root_ + "/c.txt");
+    files->setFocus(Qt::ShortcutFocusReason);
+    QTRY_VERIFY(files->hasFocus());
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(browser_->fileName(), root_ + "/d.txt");
+
+    // A click gives the focus without choosing anything by itself.
+    browser_->setDirectory(root_);
+    files->clearFocus();
+    const int before = static_cast<int>(clicked.size());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, QPoint(5, files->viewport()->height() - 3));
+    QCOMPARE(browser_->fileName(), QString());
+    QCOMPARE(static_cast<int>(clicked.size()), before);
 }
 
 void ProblemBrowserTest::fileNameJoinsFolderAndName_data() {

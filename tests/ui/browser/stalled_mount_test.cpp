@@ -1,7 +1,9 @@
 // A problem file or a folder on a mount that stopped answering (a dead network
 // mount, played by a small FUSE server the test starts): the read hangs on a thread
-// of its own while the window paints, deals from the lines it had, takes a later
-// choice instead, closes, and ends on SIGTERM.
+// of its own while the window paints, a deal waits for the file with a busy cursor,
+// a later choice goes instead, the window closes, and ends on SIGTERM. And a read
+// that can't get a thread at all (a limit on processes) is reported, the window
+// staying.
 #include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <thread>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "Unit1.h"
@@ -164,6 +167,36 @@ int Child(int argc, char** argv) {
     return 0;
 }
 
+// "--no-threads PROGRAMDIR" (run as a user held to the process limit): chooses a
+// file and a folder while no thread can be started, says what the boxes said and
+// whether the window stayed, then chooses again with threads to be had.
+int NoThreadsChild(int argc, char** argv) {
+    if (argc != 1) return 2;
+    QApplication app(argc, argv);
+    Tvorta form(QString::fromLocal8Bit(argv[0]));
+    form.setDialogs(std::make_unique<PrintingDialogs>());
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 3;
+    auto* files = form.browser->fileList();
+    auto* dirs = form.browser->directoryList();
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NPROC, &saved);
+    const rlimit none{1, saved.rlim_max};
+    ::setrlimit(RLIMIT_NPROC, &none);
+    ClickName(files, QStringLiteral("a.txt"));
+    dirs->setCurrentRow(dirs->currentEntryRow() + 1);
+    QTest::keyClick(dirs, Qt::Key_Return);
+    QTest::qWait(300);
+    std::cout << "visible: " << (form.isVisible() ? "yes" : "no") << std::endl;
+    std::cout << "loading: " << (form.loadingProblemFile() || form.browser->enteringFolder() ? "yes" : "no")
+              << std::endl;
+    ::setrlimit(RLIMIT_NPROC, &saved);
+    ClickName(files, QStringLiteral("b.txt"));
+    for (int i = 0; i < 500 && form.loadingProblemFile(); ++i) QTest::qWait(10);
+    std::cout << "lines: " << form.game().Memo1().ToVector().front() << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 class StalledMountTest : public QObject {
@@ -190,22 +223,31 @@ private slots:
         ClickName(files, QStringLiteral("stall.txt"));
         QVERIFY(form.loadingProblemFile());
 
-        // The window paints and deals meanwhile, from the lines it had: as if the
-        // click had not happened yet.
+        // A deal waits for the chosen file, never deals from the lines before it:
+        // the busy cursor shows and the window paints meanwhile.
+        form.Button2Click();
+        QVERIFY(form.dealWaiting());
+        QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
         PaintCounter counter;
         form.Panel1->installEventFilter(&counter);
         form.Panel1->update();
         QTRY_VERIFY(counter.paints > 0);
-        DealAndGiveUp(form);
-        QCOMPARE(form.Label9->caption(), QStringLiteral("1"));
-        QCOMPARE(SortedBoard(form), QStringList({"A", "B", "C"}));
+        QCOMPARE(form.Label9->caption(), QStringLiteral("0"));
+        QVERIFY(!form.Timer1->isActive());
         QVERIFY(form.loadingProblemFile());
 
-        // A later choice supersedes the read still pending; when that read fails
-        // at last (below), nobody hears of it.
+        // A later choice supersedes the read still pending, and the waiting deal
+        // goes ahead from it; when the stalled read fails at last (below), nobody
+        // hears of it.
         ClickName(files, QStringLiteral("words.txt"));
         QTRY_VERIFY(!form.loadingProblemFile());
-        QCOMPARE(form.game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
+        QVERIFY(!form.dealWaiting());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(form.Label9->caption(), QStringLiteral("1"));
+        for (int i = 0; i < 20 && form.Timer1->isActive(); ++i) form.Timer1Timer();
+        QCOMPARE(SortedBoard(form), QStringList({"A", "B", "C"}));
+        form.Button3Click();
         DealAndGiveUp(form);
         QCOMPARE(form.Label9->caption(), QStringLiteral("2"));
 
@@ -220,15 +262,67 @@ private slots:
         DealAndGiveUp(form);
         QCOMPARE(form.Label9->caption(), QStringLiteral("3"));
 
-        // The window closes while both reads still hang.
+        // The stalled file again: two reads hang now and hold both places, so the
+        // next choice waits for a place. Once the hanging reads count as stuck it
+        // goes, and the deal waiting meanwhile deals from it.
+        ClickName(files, QStringLiteral("stall.txt"));
+        ClickName(files, QStringLiteral("words.txt"));
+        form.Button2Click();
+        QVERIFY(form.dealWaiting());
+        QTest::qWait(300);
+        QVERIFY(form.loadingProblemFile());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.loadingProblemFile(), 5000);
+        QVERIFY(!form.dealWaiting());
+        QCOMPARE(form.Label9->caption(), QStringLiteral("4"));
+        for (int i = 0; i < 20 && form.Timer1->isActive(); ++i) form.Timer1Timer();
+        form.Button3Click();
+
+        // The stalled file once more, and a deal waiting for it: closing the
+        // window ends the wait and gives the cursor back.
+        ClickName(files, QStringLiteral("stall.txt"));
+        form.Button2Click();
+        QVERIFY(form.dealWaiting());
+
+        // The window closes while the reads still hang.
         form.close();
         QVERIFY(!form.isVisible());
 
         // When the mount is gone at last, the stale results are dropped unseen.
         mount.stop();
         QTest::qWait(500);
+        QVERIFY(!form.dealWaiting());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(dialogs->errors, QStringList());
         QCOMPARE(form.game().Memo1().ToVector(), std::vector<std::string>{"ABC"});
+    }
+
+    void readWithoutAThreadIsReported() {
+        ProgramFolder folder;
+        WriteFile(folder.dir.filePath("a.txt"), "ABC\r\n");
+        WriteFile(folder.dir.filePath("b.txt"), "ABCD\r\n");
+        QVERIFY(QDir(folder.path()).mkdir("sub"));
+        // Root is never held to the process limit: the child runs as nobody then.
+        QString program = QCoreApplication::applicationFilePath();
+        QStringList arguments{"--no-threads", folder.path()};
+        if (::geteuid() == 0) {
+            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                             QFileDevice::ExeOther));
+            arguments.prepend(program);
+            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + arguments;
+            program = QStringLiteral("setpriv");
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(program, arguments);
+        QVERIFY(child.waitForStarted(5000));
+        QVERIFY(child.waitForFinished(30000));
+        const QString said = QString::fromUtf8(child.readAll());
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(said.contains("error: 問題ファイルを読み込めません (スレッドを開始できません)\n"), qPrintable(said));
+        QVERIFY2(said.contains("error: フォルダを読み込めません (スレッドを開始できません)\n"), qPrintable(said));
+        QVERIFY2(said.contains("visible: yes\nloading: no\n"), qPrintable(said));
+        QVERIFY2(said.contains("lines: ABCD\n"), qPrintable(said));
     }
 
     void terminationSignalClosesTheWindowWhileAReadHangs() {
@@ -264,6 +358,7 @@ private slots:
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) return Child(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "--no-threads") == 0) return NoThreadsChild(argc - 2, argv + 2);
     QApplication app(argc, argv);
     StalledMountTest test;
     return QTest::qExec(&test, argc, argv);
