@@ -210,7 +210,7 @@ if [ "$SERVER" != none ]; then
     # Idle, the game's cue stream is corked: it keeps neither the sink nor a thread awake.
     ours_running() {
         pactl list sink-inputs | awk '/^Sink Input #/ { corked = "" } /Corked:/ { corked = $2 }
-            /application.name = "Pikoran"/ { ours = 1; if (corked == "no") running = 1 } END { exit !running }'
+            /application.name = "Pikoran"/ { if (corked == "no") running = 1 } END { exit !running }'
     }
     sleep 1
     pactl list sink-inputs >"$ARTIFACTS/sink-inputs.txt"
