@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <pthread.h>
+
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -69,6 +71,7 @@ struct CuePlayer::Engine {
 };
 
 void CuePlayer::Engine::run() {
+    ::pthread_setname_np(::pthread_self(), "pikoran-cues");
     libs = LoadSoundLibraries();
     if (libs != nullptr) {
         server = std::make_unique<SoundServer>(libs);

@@ -135,7 +135,7 @@ public:
         const qint64 pid = server_.processId();
         watchdog_ = std::thread([this, pid] {
             std::unique_lock lock(mutex_);
-            if (!stopped_.wait_for(lock, std::chrono::seconds(60), [this] { return stopping_; })) ::kill(pid, SIGKILL);
+            if (!stopped_.wait_for(lock, std::chrono::seconds(20), [this] { return stopping_; })) ::kill(pid, SIGKILL);
         });
         return true;
     }
@@ -543,23 +543,22 @@ private slots:
         QVERIFY(QFile::remove(Path(dir, Cue::Dealt)));
         QVERIFY(QFile::link(mount.path() + "/stall.txt", Path(dir, Cue::Dealt)));
 
+        // Each step, less the time it waits on purpose: nothing may hold up the window.
         QElapsedTimer clock;
         qint64 slowest = 0;
-        const auto timed = [&](const auto& step) {
+        const auto timed = [&](int waitMs, const auto& step) {
             clock.start();
             step();
-            slowest = std::max(slowest, clock.elapsed());
+            if (waitMs > 0) QTest::qWait(waitMs);
+            slowest = std::max(slowest, clock.elapsed() - waitMs);
         };
         for (int game = 0; game < 2; ++game) {
             std::unique_ptr<CuePlayer> player;
-            timed([&] { player = std::make_unique<CuePlayer>(dir.path()); });
-            QTest::qWait(400);  // its start reads the cues, and hangs on the stalled one
-            for (const CueTone& t : kTones) {
-                timed([&] { player->play(t.cue); });
-                QTest::qWait(50);
-            }
+            // Its start reads the cues, and hangs on the stalled one.
+            timed(400, [&] { player = std::make_unique<CuePlayer>(dir.path()); });
+            for (const CueTone& t : kTones) timed(50, [&] { player->play(t.cue); });
             if (game == 0) {
-                timed([&] { player.reset(); });  // closed while the file hangs
+                timed(0, [&] { player.reset(); });  // closed while the file hangs
                 continue;
             }
             mount.stop();
@@ -567,7 +566,7 @@ private slots:
             QCOMPARE(playAndListen(*player, Cue::Click), QStringList{"quiz4.wav"});
             QCOMPARE(playAndListen(*player, Cue::Dealt), QStringList{});
         }
-        QVERIFY2(slowest < 1000, qPrintable(QString("a call took %1 ms").arg(slowest)));
+        QVERIFY2(slowest < 1000, qPrintable(QString("the window was held up %1 ms").arg(slowest)));
     }
 
     // No server at first: silence, nothing waits. Then one appears, goes and comes back.
