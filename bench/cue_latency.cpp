@@ -13,6 +13,7 @@
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string_view>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -235,6 +241,25 @@ private:
     const ui::DecodedCue& cue_;
 };
 
+// Processor time so far, in clock ticks, of this process's threads with the given names.
+long TicksOfThreads(std::initializer_list<std::string_view> names) {
+    long ticks = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream commFile(task.path() / "comm");
+        std::string comm;
+        std::getline(commFile, comm);
+        if (std::find(names.begin(), names.end(), comm) == names.end()) continue;
+        std::ifstream statFile(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14 || i == 15) ticks += std::stol(field);  // utime, stime
+        }
+    }
+    return ticks;
+}
+
 struct Onsets {
     const char* name;
     std::vector<double> ms;
@@ -278,6 +303,13 @@ int Run(const std::string& folder, int plays, const std::string& server) {
         std::fprintf(stderr, "%s play %d: %.2f ms\n", who.name, k / 3, ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the cue ends
     }
+    // Idle: the game's stream corked, its two threads (the cue thread and libpulse's
+    // main loop) over 10 s with nothing to play.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long idleBefore = TicksOfThreads({"pikoran-cues", "pikoran-sound"});
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const long idleTicks = TicksOfThreads({"pikoran-cues", "pikoran-sound"}) - idleBefore;
+
     const Onsets& game = onsets[0];
     const Onsets& floor = onsets[1];
     const Onsets& cached = onsets[2];
@@ -298,6 +330,8 @@ int Run(const std::string& folder, int plays, const std::string& server) {
               Format("open stream %.1f ms, sample cache %.1f ms", openWorst, cacheWorst), Format("%+.1f ms", worst - baseWorst),
               pipewire ? "within 30 ms of the open stream" : "-",
               pipewire ? MetIf(worst - openWorst <= 30.0) : Met::NotApplicable});
+    PrintRow({Format("Cue on %s: the cue threads idle over 10 s, stream corked (1 tick = 10 ms)", name),
+              Format("%ld ticks", idleTicks), "-", "-", "0 ticks", MetIf(idleTicks == 0)});
     return 0;
 }
 

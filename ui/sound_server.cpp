@@ -105,12 +105,6 @@ bool SoundServer::ready() const {
     return context_ != nullptr && libs_->pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
-std::uint64_t SoundServer::streamsOpened() const {
-    if (loop_ == nullptr) return 0;
-    const SoundServerLock lock(*libs_, loop_);
-    return opened_;
-}
-
 void SoundServer::connect() {
     dropConnection();
     pa_proplist* props = libs_->pa_proplist_new();
@@ -190,7 +184,6 @@ SoundServer::Stream* SoundServer::openStream(const Format& format, const std::st
     pa_stream* handle = libs_->pa_stream_new_with_proplist(context_, name.c_str(), &spec, &map, props);
     libs_->pa_proplist_free(props);
     if (handle == nullptr) return nullptr;
-    ++opened_;
     auto& stream = streams_[format];
     stream = std::make_unique<Stream>();
     stream->server = this;

@@ -58,9 +58,6 @@ public:
     // Cuts off the cue of ours still sounding; for a cue whose file has no sound.
     void stop();
 
-    // Streams opened so far, failed ones included: how hard the server was tried.
-    [[nodiscard]] std::uint64_t streamsOpened() const;
-
 private:
     struct Format {
         std::uint32_t rate = 0;
@@ -125,7 +122,6 @@ private:
     std::optional<Request> starting_; // sent, its samples written when the server has answered
     Stream* startingOn_ = nullptr;
     std::uint64_t serial_ = 0;        // of the latest cue asked for
-    std::uint64_t opened_ = 0;
 };
 
 }  // namespace pikoran::ui
