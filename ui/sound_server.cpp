@@ -27,8 +27,10 @@ using std::chrono::milliseconds;
 // Silence written after each cue, so that the sink has taken all of the sound
 // before the stream runs dry and is corked.
 constexpr milliseconds kTail(50);
-// Written at once when a cue starts; the rest as the server asks for it.
-constexpr milliseconds kFirstWrite(100);
+// Written at once when a cue starts (the whole of any ordinary cue), so that the
+// server has it all and a busy machine cannot leave a hole in it; the rest of a
+// longer one as the server asks for it.
+constexpr std::size_t kFirstWriteBytes = 2u << 20;
 // A cue the server held up this much longer than it lasts (it stopped answering
 // meanwhile) is not played on when the server comes back.
 constexpr milliseconds kLateEnd(500);
@@ -265,9 +267,7 @@ void SoundServer::pump() {
             stream->fromReadIndex = true;
             const auto length = LengthOf(*request.samples) + kTail + 2 * kStreamLatency + kCorkAfter;
             armCorkTimer(*stream, std::chrono::duration_cast<std::chrono::microseconds>(length).count());
-            const std::size_t writable = libs_->pa_stream_writable_size(stream->stream);
-            const std::size_t first = BytesFor(kFirstWrite, stream->format.rate, stream->format.channels);
-            feed(*stream, writable == static_cast<std::size_t>(-1) ? first : std::max(writable, first));
+            feed(*stream, kFirstWriteBytes);
         } else if (stream != nullptr && !waiting_) {
             silence(*stream);  // too late: the server took too long to answer
         }
