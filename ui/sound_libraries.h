@@ -18,7 +18,7 @@ namespace pikoran::ui {
     X(pa_context_rttime_new) X(pa_context_rttime_restart) X(pa_rtclock_now) X(pa_operation_unref)           \
     X(pa_operation_get_state) X(pa_stream_new_with_proplist) X(pa_stream_unref)                             \
     X(pa_stream_set_state_callback) X(pa_stream_set_write_callback) X(pa_stream_connect_playback)           \
-    X(pa_stream_disconnect) X(pa_stream_get_state) X(pa_stream_write) X(pa_stream_writable_size)            \
+    X(pa_stream_disconnect) X(pa_stream_get_state) X(pa_stream_write)                                       \
     X(pa_stream_flush) X(pa_stream_cork) X(pa_stream_proplist_update) X(pa_channel_map_init_extend)
 
 #define PIKORAN_SNDFILE_FUNCTIONS(X) X(sf_open_virtual) X(sf_readf_float) X(sf_close)

@@ -101,8 +101,13 @@ esac
 if [ "$SERVER" != none ]; then
 poll 20 "the sound server" pactl info
 if [ "$SERVER" = pipewire ]; then
-    pactl load-module module-null-sink sink_name=cues >/dev/null
-    poll 10 "the null sink" bash -c 'pactl list short sinks | grep -q cues'
+    # pipewire-pulse may answer before it can load modules ("Not supported"): try again.
+    null_sink() {
+        pactl list short modules | grep -q module-null-sink ||
+            pactl load-module module-null-sink sink_name=cues >/dev/null 2>&1
+        pactl list short sinks | grep -q cues
+    }
+    poll 10 "the null sink" null_sink
 fi
 pactl set-default-sink cues
 say "$(pactl info | grep '^Server Name')"
