@@ -48,7 +48,7 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# A sound server, so the game connects and uploads its cues as it does for a player.
+# A sound server, so the game connects and opens its cue stream as it does for a player.
 AUDIO="PulseAudio null sink"
 if command -v pulseaudio >/dev/null; then
   pulseaudio --daemonize=no --exit-idle-time=-1 -n \
@@ -76,8 +76,26 @@ say "start-up and memory: the game, a bare window and one drawing a line of text
 say "idle: both windows open for 10 s"
 "$BUILD/bench/window_probe" idle 10 "$WORK/game/pikoran" "$WORK/bare/bare_window" >>"$ROWS" 2>"$LOGS/idle.log"
 if [ "$AUDIO" != "no sound server" ]; then
-  say "cues: event to first audible sample, the game's player and a minimal client taking turns"
-  "$BUILD/bench/cue_latency" "$WORK/game" 40 >>"$ROWS" 2>"$LOGS/cue_latency.log"
+  say "cues on PulseAudio: the game's player, an open stream and the sample cache taking turns"
+  "$BUILD/bench/cue_latency" "$WORK/game" 40 pulseaudio >>"$ROWS" 2>"$LOGS/cue_latency.log"
+fi
+# The same on PipeWire (the default of today's desktops), with WirePlumber and its
+# pulse server on a private session bus and runtime folder, a null sink as default.
+if command -v pipewire >/dev/null && command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null &&
+   command -v dbus-run-session >/dev/null; then
+  say "cues on PipeWire: the game's player, an open stream and the sample cache taking turns"
+  mkdir -m 700 "$WORK/pipewire" "$WORK/pipewire-home"
+  XDG_RUNTIME_DIR="$WORK/pipewire" HOME="$WORK/pipewire-home" XDG_CONFIG_HOME="$WORK/pipewire-home/.config" \
+    XDG_STATE_HOME="$WORK/pipewire-home/.state" dbus-run-session -- bash -c '
+      pipewire & servers=$!; wireplumber & servers="$servers $!"; pipewire-pulse & servers="$servers $!"
+      trap "kill $servers 2>/dev/null; wait" EXIT
+      for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+      pactl load-module module-null-sink sink_name=bench >/dev/null
+      for _ in $(seq 50); do pactl list short sinks | grep -q bench && break; sleep 0.1; done
+      pactl set-default-sink bench
+      "$1" "$2" 40 pipewire
+    ' bash "$BUILD/bench/cue_latency" "$WORK/game" >>"$ROWS" 2>"$LOGS/cue_latency_pipewire.log" ||
+    say "the PipeWire run failed (see $LOGS/cue_latency_pipewire.log)"
 fi
 say "the clock, clicks and cues on the real window (about 2.5 minutes)"
 "$BUILD/bench/window_bench" "$WORK/game" >>"$ROWS" 2>"$LOGS/window.log"

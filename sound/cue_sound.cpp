@@ -63,23 +63,6 @@ std::optional<CueFileStamp> StampOf(const std::string& path) {
     return CueFileStamp{st.st_dev, st.st_ino, st.st_size, Ns(st.st_mtim), Ns(st.st_ctim)};
 }
 
-std::string DecodedCue::sampleName(const std::string& cueFileName) const {
-    // FNV-1a over the format and the samples: the same sound gets the same name in
-    // every run, so a restarted game finds its samples still in the server.
-    std::uint64_t h = 0xcbf29ce484222325u;
-    const auto mix = [&h](const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3u;
-    };
-    mix(&rate, sizeof rate);
-    mix(&channels, sizeof channels);
-    mix(samples.data(), bytes());
-    const std::string stem = cueFileName.substr(0, cueFileName.rfind('.'));
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return "pikoran-" + stem + "-" + hex;
-}
-
 std::optional<DecodedCue> DecodeCueFile(const SoundLibraries& libs, const std::string& path) {
     // Non-blocking: a pipe by that name must not hold the game up.
     const Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};

@@ -1,5 +1,5 @@
 // One cue file as the sound server gets it: how to tell that the file changed, and
-// its samples decoded by libsndfile, bounded, ready to upload.
+// its samples decoded by libsndfile, bounded, ready to play.
 #pragma once
 
 #include <sys/types.h>
@@ -33,15 +33,14 @@ struct DecodedCue {
     std::uint32_t channels = 0;
     std::vector<float> samples;  // frames * channels
     [[nodiscard]] std::size_t bytes() const { return samples.size() * sizeof(float); }
-    // A name that stands for these samples, the same in every run: "pikoran-<cue>-<hash>".
-    [[nodiscard]] std::string sampleName(const std::string& cueFileName) const;
 };
 
 // Far more than any cue needs. A file is never read past this many bytes, whatever
 // it claims to hold (a link to /proc/self/pagemap claims nothing and never ends).
 inline constexpr std::size_t kMaxCueFileBytes = 16u << 20;
-// The sound server keeps no sample larger than this; longer cues are cut to fit.
-inline constexpr std::size_t kMaxCueSampleBytes = 16u << 20;
+// Decoded samples kept of one cue: a 16 MB file of 8-bit samples fits whole; anything
+// longer is cut to fit.
+inline constexpr std::size_t kMaxCueSampleBytes = 64u << 20;
 // Rates outside these are no sound a player could mean (a header claiming 1 Hz).
 inline constexpr std::uint32_t kMinCueRate = 1000;
 inline constexpr std::uint32_t kMaxCueRate = 384000;

@@ -33,8 +33,9 @@ std::unique_ptr<SoundLibraries> Open() {
 }  // namespace
 
 const SoundLibraries* LoadSoundLibraries() {
-    static const std::unique_ptr<SoundLibraries> libs = Open();
-    return libs.get();
+    // Never freed: the sound threads may still run while the program exits.
+    static const SoundLibraries* const libs = Open().release();
+    return libs;
 }
 
 }  // namespace pikoran::ui

@@ -15,11 +15,11 @@ namespace pikoran::ui {
     X(pa_threaded_mainloop_get_api) X(pa_threaded_mainloop_set_name) X(pa_proplist_new) X(pa_proplist_free) \
     X(pa_proplist_sets) X(pa_context_new_with_proplist) X(pa_context_unref) X(pa_context_connect)           \
     X(pa_context_disconnect) X(pa_context_get_state) X(pa_context_set_state_callback)                       \
-    X(pa_context_set_subscribe_callback) X(pa_context_subscribe) X(pa_context_get_sample_info_list)         \
-    X(pa_context_play_sample_with_proplist) X(pa_context_kill_sink_input) X(pa_context_remove_sample)       \
-    X(pa_operation_unref) X(pa_stream_new) X(pa_stream_unref) X(pa_stream_set_state_callback)               \
-    X(pa_stream_set_write_callback) X(pa_stream_connect_upload) X(pa_stream_finish_upload)                  \
-    X(pa_stream_write) X(pa_stream_get_state) X(pa_stream_disconnect) X(pa_channel_map_init_extend)
+    X(pa_context_rttime_new) X(pa_context_rttime_restart) X(pa_rtclock_now) X(pa_operation_unref)           \
+    X(pa_operation_get_state) X(pa_stream_new_with_proplist) X(pa_stream_unref)                             \
+    X(pa_stream_set_state_callback) X(pa_stream_set_write_callback) X(pa_stream_connect_playback)           \
+    X(pa_stream_disconnect) X(pa_stream_get_state) X(pa_stream_write)                                       \
+    X(pa_stream_flush) X(pa_stream_cork) X(pa_stream_proplist_update) X(pa_channel_map_init_extend)
 
 #define PIKORAN_SNDFILE_FUNCTIONS(X) X(sf_open_virtual) X(sf_readf_float) X(sf_close)
 

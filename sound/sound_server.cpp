@@ -1,9 +1,15 @@
 // The cue player's side of the sound server, all of it on libpulse's threaded main loop.
 //
-// Lock order: the main loop's own lock is the only one. Calls from the window's
-// thread take it for as long as it takes to send a request; callbacks run on the
-// loop's thread with it held. Streams of finished uploads are freed outside their
-// callbacks, at the next call.
+// Lock order: the main loop's own lock is the only one. Calls from the sound thread
+// take it for as long as it takes to send a request; callbacks run on the loop's
+// thread with it held. Streams that have ended are freed outside their callbacks,
+// at the next call.
+//
+// A cue, step by step: every other stream still sounding is flushed and corked; the
+// cue's stream is flushed (and uncorked when it was corked); once the server has
+// answered all of that, and the cue is still the latest and not too late, its
+// samples are written, then a little silence. When the stream runs dry it is corked
+// again, so while nothing plays neither the server nor we do anything.
 #include "sound_server.h"
 
 #include <algorithm>
@@ -15,16 +21,35 @@ namespace pikoran::ui {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = SoundServer::Clock;
+using std::chrono::milliseconds;
 
-// A cue that could not start within this time (no server yet, or its upload still
-// going) is dropped: a cue heard late would sound for the wrong event.
-constexpr auto kLatestStart = std::chrono::milliseconds(500);
+// Silence written after each cue, so that the sink has taken all of the sound
+// before the stream runs dry and is corked.
+constexpr milliseconds kTail(50);
+// Written at once when a cue starts (the whole of any ordinary cue), so that the
+// server has it all and a busy machine cannot leave a hole in it; the rest of a
+// longer one as the server asks for it.
+constexpr std::size_t kFirstWriteBytes = 2u << 20;
+// A cue the server held up this much longer than it lasts (it stopped answering
+// meanwhile) is not played on when the server comes back.
+constexpr milliseconds kLateEnd(500);
+// After the cue and its silence, how long the server gets to play them out before
+// the stream is corked.
+constexpr milliseconds kCorkAfter(150);
 
-constexpr char kOurs[] = "pikoran-";
+std::size_t FrameBytes(std::uint32_t channels) { return sizeof(float) * channels; }
 
-// Everything up to and with the last "-": the samples of one cue file share it.
-std::string CuePrefix(const std::string& name) { return name.substr(0, name.rfind('-') + 1); }
+std::size_t BytesFor(milliseconds time, std::uint32_t rate, std::uint32_t channels) {
+    return static_cast<std::size_t>(rate) * static_cast<std::size_t>(time.count()) / 1000 * FrameBytes(channels);
+}
+
+Clock::duration LengthOf(const DecodedCue& cue) {
+    const auto frames = cue.samples.size() / std::max<std::uint32_t>(cue.channels, 1);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frames) / cue.rate));
+}
+
+bool Fresh(Clock::time_point asked) { return Clock::now() - asked <= SoundServer::kLatestStart; }
 
 }  // namespace
 
@@ -40,6 +65,13 @@ public:
 private:
     const SoundLibraries& libs_;
     pa_threaded_mainloop* loop_;
+};
+
+// One request sent to the server, until it is answered or cancelled.
+struct SoundServer::Pending {
+    SoundServer* server = nullptr;
+    pa_operation* op = nullptr;
+    bool answered = false;
 };
 
 SoundServer::SoundServer(const SoundLibraries* libs) : libs_(libs) {
@@ -72,7 +104,7 @@ bool SoundServer::usable() const {
 }
 
 bool SoundServer::ready() const {
-    return context_ != nullptr && listed_ && libs_->pa_context_get_state(context_) == PA_CONTEXT_READY;
+    return context_ != nullptr && libs_->pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
 void SoundServer::connect() {
@@ -85,7 +117,6 @@ void SoundServer::connect() {
     libs_->pa_proplist_free(props);
     if (context_ == nullptr) return;
     libs_->pa_context_set_state_callback(context_, OnContextState, this);
-    libs_->pa_context_set_subscribe_callback(context_, OnSubscription, this);
     // Never start a sound server of our own: no server means silence.
     if (libs_->pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) forgetServerState();
 }
@@ -95,135 +126,248 @@ void SoundServer::dropConnection() {
     clearGraves();
     if (context_ == nullptr) return;
     libs_->pa_context_set_state_callback(context_, nullptr, nullptr);
-    libs_->pa_context_set_subscribe_callback(context_, nullptr, nullptr);
     libs_->pa_context_disconnect(context_);
     libs_->pa_context_unref(context_);
     context_ = nullptr;
 }
 
 void SoundServer::forgetServerState() {
-    listed_ = false;
-    held_.clear();
-    while (!uploads_.empty()) bury(uploads_.begin()->second.get());
-    starting_.clear();
-    killing_.clear();
-    killWhenSeen_.clear();
-    sounding_ = PA_INVALID_INDEX;
-    waiting_.reset();
+    // The streams are opened again on the next connection.
+    while (!streams_.empty()) {
+        Stream* stream = streams_.begin()->second.get();
+        toPrepare_.try_emplace(stream->format, stream->name);
+        closeStream(stream);
+    }
+    starting_.reset();
+    startingOn_ = nullptr;
+    for (const auto& p : pending_) libs_->pa_operation_unref(p->op);
+    pending_.clear();
+    // A cue still waiting may yet be heard on the next connection, if that comes soon enough.
 }
 
-void SoundServer::prepare(const std::string& name, Samples samples) {
+void SoundServer::prepare(const std::string& name, const Samples& samples) {
     if (loop_ == nullptr || samples == nullptr) return;
     const SoundServerLock lock(*libs_, loop_);
     clearGraves();
+    const Format format{samples->rate, samples->channels};
     if (!ready()) {
-        toPrepare_[name] = std::move(samples);
+        toPrepare_.try_emplace(format, name);
         if (!usable()) connect();
         return;
     }
-    if (held_.contains(name)) removeOtherVersions(name);
-    else upload(name, samples);
+    if (!streams_.contains(format)) openStream(format, name);
 }
 
-void SoundServer::play(const std::string& name, Samples samples) {
-    if (loop_ == nullptr || samples == nullptr) return;
+void SoundServer::play(const std::string& name, Samples samples, Clock::time_point asked) {
+    if (loop_ == nullptr) return;
     const SoundServerLock lock(*libs_, loop_);
     clearGraves();
-    cutOff();
-    if (!usable()) connect();  // a server that has appeared since, or come back
-    waiting_ = Request{name, std::move(samples), ++serial_, Clock::now()};
-    if (ready()) serveWaiting();
+    waiting_ = Request{name, std::move(samples), ++serial_, asked, 0};
+    if (waiting_->samples != nullptr && !usable()) connect();  // a server that has appeared since, or come back
+    pump();
 }
 
 void SoundServer::stop() {
     if (loop_ == nullptr) return;
     const SoundServerLock lock(*libs_, loop_);
     clearGraves();
-    ++serial_;
-    waiting_.reset();
-    cutOff();
+    waiting_ = Request{std::string(), nullptr, ++serial_, Clock::now(), 0};
+    pump();
 }
 
-void SoundServer::cutOff() {
-    if (sounding_ != PA_INVALID_INDEX && usable()) kill(sounding_);
-    sounding_ = PA_INVALID_INDEX;
-}
-
-void SoundServer::kill(std::uint32_t sinkInput) {
-    pa_operation* op = libs_->pa_context_kill_sink_input(context_, sinkInput, OnKilled, this);
-    if (op == nullptr) return;
-    killing_.push_back(sinkInput);
-    Unref(op);
-}
-
-void SoundServer::serveWaiting() {
-    if (!waiting_) return;
-    if (Clock::now() - waiting_->at > kLatestStart) {
-        waiting_.reset();
-        return;
-    }
-    if (held_.contains(waiting_->name)) {
-        startPlaying(*waiting_);
-        waiting_.reset();
-    } else {
-        upload(waiting_->name, waiting_->samples);  // plays when the upload is in
-    }
-}
-
-void SoundServer::upload(const std::string& name, const Samples& samples) {
-    if (uploads_.contains(name)) return;
-    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, samples->rate, static_cast<std::uint8_t>(samples->channels)};
+SoundServer::Stream* SoundServer::openStream(const Format& format, const std::string& name) {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, format.rate, static_cast<std::uint8_t>(format.channels)};
     pa_channel_map map;
-    libs_->pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_DEFAULT);
-    pa_stream* stream = libs_->pa_stream_new(context_, name.c_str(), &format, &map);
-    if (stream == nullptr) return;
-    auto& u = uploads_[name];
-    u = std::make_unique<Upload>(Upload{this, name, samples, 0, stream});
-    libs_->pa_stream_set_state_callback(stream, OnUploadState, u.get());
-    libs_->pa_stream_set_write_callback(stream, OnUploadWrite, u.get());
-    if (libs_->pa_stream_connect_upload(stream, samples->bytes()) < 0) bury(u.get());
-}
-
-void SoundServer::startPlaying(const Request& request) {
+    libs_->pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
     pa_proplist* props = libs_->pa_proplist_new();
+    // Mixers show the cues under the event role, named by the cue's file.
     libs_->pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
-    libs_->pa_proplist_sets(props, PA_PROP_EVENT_ID, request.name.c_str());
-    pa_operation* op = libs_->pa_context_play_sample_with_proplist(context_, request.name.c_str(), nullptr,
-                                                                   PA_VOLUME_INVALID, props, OnPlaying, this);
+    libs_->pa_proplist_sets(props, PA_PROP_MEDIA_NAME, name.c_str());
+    pa_stream* handle = libs_->pa_stream_new_with_proplist(context_, name.c_str(), &spec, &map, props);
     libs_->pa_proplist_free(props);
-    if (op == nullptr) return;
-    starting_.push_back(request);
-    Unref(op);
+    if (handle == nullptr) return nullptr;
+    auto& stream = streams_[format];
+    stream = std::make_unique<Stream>();
+    stream->server = this;
+    stream->format = format;
+    stream->stream = handle;
+    stream->name = name;
+    libs_->pa_stream_set_state_callback(handle, OnStreamState, stream.get());
+    libs_->pa_stream_set_write_callback(handle, OnStreamWrite, stream.get());
+    // A short buffer, so a cue is heard soon after it is written; nothing to wait
+    // for before playing (the samples are written whole or not at all).
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(BytesFor(kStreamLatency, format.rate, format.channels));
+    attr.prebuf = 0;
+    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    if (libs_->pa_stream_connect_playback(handle, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        closeStream(stream.get());
+        return nullptr;
+    }
+    return streams_.at(format).get();
 }
 
-void SoundServer::removeOtherVersions(const std::string& name) {
-    const std::string prefix = CuePrefix(name);
-    for (auto it = held_.begin(); it != held_.end();) {
-        if (*it != name && it->starts_with(prefix)) {
-            Unref(libs_->pa_context_remove_sample(context_, it->c_str(), nullptr, nullptr));
-            it = held_.erase(it);
-        } else {
-            ++it;
+void SoundServer::closeStream(Stream* stream) {
+    pa_stream* handle = stream->stream;
+    libs_->pa_stream_set_state_callback(handle, nullptr, nullptr);
+    libs_->pa_stream_set_write_callback(handle, nullptr, nullptr);
+    if (stream->corkTimer != nullptr) libs_->pa_threaded_mainloop_get_api(loop_)->time_free(stream->corkTimer);
+    if (PA_STREAM_IS_GOOD(libs_->pa_stream_get_state(handle))) libs_->pa_stream_disconnect(handle);
+    graves_.push_back(handle);
+    if (startingOn_ == stream) startingOn_ = nullptr;
+    streams_.erase(stream->format);
+}
+
+bool SoundServer::awaiting() {
+    std::erase_if(pending_, [this](const std::unique_ptr<Pending>& p) {
+        if (!p->answered && libs_->pa_operation_get_state(p->op) == PA_OPERATION_RUNNING) return false;
+        libs_->pa_operation_unref(p->op);
+        return true;
+    });
+    return !pending_.empty();
+}
+
+void SoundServer::send(pa_operation* (*request)(const SoundLibraries&, pa_stream*, pa_stream_success_cb_t, void*),
+                       Stream& stream) {
+    auto pending = std::make_unique<Pending>();
+    pending->server = this;
+    pending->op = request(*libs_, stream.stream, OnAnswer, pending.get());
+    if (pending->op != nullptr) pending_.push_back(std::move(pending));
+}
+
+namespace {
+
+pa_operation* Flush(const SoundLibraries& libs, pa_stream* s, pa_stream_success_cb_t cb, void* user) {
+    return libs.pa_stream_flush(s, cb, user);
+}
+pa_operation* Cork(const SoundLibraries& libs, pa_stream* s, pa_stream_success_cb_t cb, void* user) {
+    return libs.pa_stream_cork(s, 1, cb, user);
+}
+pa_operation* Uncork(const SoundLibraries& libs, pa_stream* s, pa_stream_success_cb_t cb, void* user) {
+    return libs.pa_stream_cork(s, 0, cb, user);
+}
+
+}  // namespace
+
+void SoundServer::pump() {
+    if (!ready() || awaiting()) return;  // never queue behind what the server hasn't answered
+    if (starting_) {
+        // The server has answered the cue's requests: its stream is flushed and running.
+        const Request request = std::move(*starting_);
+        starting_.reset();
+        Stream* stream = std::exchange(startingOn_, nullptr);
+        if (stream != nullptr && request.serial == serial_ && Fresh(request.asked)) {
+            stream->playing = request.samples;
+            stream->written = 0;
+            stream->total = request.samples->bytes() + BytesFor(kTail, stream->format.rate, stream->format.channels);
+            stream->started = Clock::now();
+            stream->fromReadIndex = true;
+            const auto length = LengthOf(*request.samples) + kTail + 2 * kStreamLatency + kCorkAfter;
+            armCorkTimer(*stream, std::chrono::duration_cast<std::chrono::microseconds>(length).count());
+            feed(*stream, kFirstWriteBytes);
+        } else if (stream != nullptr && !waiting_) {
+            silence(*stream);  // too late: the server took too long to answer
         }
     }
+    if (!waiting_ || awaiting()) return;
+    Request request = std::move(*waiting_);
+    waiting_.reset();
+    begin(std::move(request));
 }
 
-void SoundServer::bury(Upload* upload) {
-    const auto it = uploads_.find(upload->name);
-    if (it == uploads_.end() || it->second.get() != upload) return;
-    libs_->pa_stream_set_state_callback(upload->stream, nullptr, nullptr);
-    libs_->pa_stream_set_write_callback(upload->stream, nullptr, nullptr);
-    graves_.push_back(std::move(it->second));
-    uploads_.erase(it);
+void SoundServer::begin(Request request) {
+    Stream* target = nullptr;
+    if (request.samples != nullptr && Fresh(request.asked)) {
+        const Format format{request.samples->rate, request.samples->channels};
+        const auto it = streams_.find(format);
+        target = it != streams_.end() ? it->second.get() : openStream(format, request.name);
+    }
+    // Whatever else sounds is cut off.
+    std::vector<Stream*> others;
+    for (const auto& [format, stream] : streams_) {
+        if (stream.get() != target && !stream->corked) others.push_back(stream.get());
+    }
+    for (Stream* other : others) silence(*other);
+    if (target == nullptr) return;
+    if (libs_->pa_stream_get_state(target->stream) != PA_STREAM_READY) {
+        waiting_ = std::move(request);  // the stream is still being opened
+        return;
+    }
+    target->playing.reset();
+    armCorkTimer(*target, PA_USEC_INVALID);
+    send(Flush, *target);
+    if (target->corked) {
+        send(Uncork, *target);
+        target->corked = false;
+    }
+    if (target->name != request.name) {
+        // Mixers name the stream after the cue it plays.
+        pa_proplist* props = libs_->pa_proplist_new();
+        libs_->pa_proplist_sets(props, PA_PROP_MEDIA_NAME, request.name.c_str());
+        if (pa_operation* op = libs_->pa_stream_proplist_update(target->stream, PA_UPDATE_REPLACE, props, nullptr, nullptr))
+            libs_->pa_operation_unref(op);
+        libs_->pa_proplist_free(props);
+        target->name = request.name;
+    }
+    starting_ = std::move(request);
+    startingOn_ = target;
+    if (!awaiting()) pump();  // nothing could be sent: start at once
+}
+
+void SoundServer::silence(Stream& stream) {
+    stream.playing.reset();
+    armCorkTimer(stream, PA_USEC_INVALID);
+    if (libs_->pa_stream_get_state(stream.stream) != PA_STREAM_READY) return;
+    send(Flush, stream);
+    if (!stream.corked) {
+        send(Cork, stream);
+        stream.corked = true;
+    }
+}
+
+void SoundServer::feed(Stream& stream, std::size_t bytes) {
+    if (stream.playing == nullptr || stream.written >= stream.total) return;
+    if (libs_->pa_stream_get_state(stream.stream) != PA_STREAM_READY) return;
+    if (Clock::now() - stream.started > LengthOf(*stream.playing) + kLateEnd) {
+        silence(stream);  // held up by the server: the rest would sound late
+        return;
+    }
+    const std::size_t frame = FrameBytes(stream.format.channels);
+    bytes = std::min(bytes, stream.total - stream.written) / frame * frame;
+    const std::size_t sound = stream.playing->bytes();
+    if (stream.written < sound && bytes > 0) {
+        const std::size_t n = std::min(bytes, sound - stream.written);
+        const auto* data = reinterpret_cast<const char*>(stream.playing->samples.data()) + stream.written;
+        // The first block goes where the server reads now: it has played on
+        // (silence) since the stream was flushed.
+        const pa_seek_mode_t seek = std::exchange(stream.fromReadIndex, false) ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
+        if (libs_->pa_stream_write(stream.stream, data, n, nullptr, 0, seek) != 0) return;
+        stream.written += n;
+        bytes -= n;
+    }
+    if (stream.written >= sound && bytes > 0) {
+        const std::vector<char> zeros(bytes, 0);
+        if (libs_->pa_stream_write(stream.stream, zeros.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE) != 0) return;
+        stream.written += bytes;
+    }
+}
+
+void SoundServer::armCorkTimer(Stream& stream, pa_usec_t after) {
+    if (stream.corkTimer == nullptr) {
+        if (after == PA_USEC_INVALID) return;
+        stream.corkTimer = libs_->pa_context_rttime_new(context_, libs_->pa_rtclock_now() + after, OnCorkTime, &stream);
+    } else {
+        libs_->pa_context_rttime_restart(context_, stream.corkTimer,
+                                         after == PA_USEC_INVALID ? PA_USEC_INVALID : libs_->pa_rtclock_now() + after);
+    }
 }
 
 void SoundServer::clearGraves() {
-    for (const auto& upload : graves_) libs_->pa_stream_unref(upload->stream);
+    for (pa_stream* stream : graves_) libs_->pa_stream_unref(stream);
     graves_.clear();
-}
-
-void SoundServer::Unref(pa_operation* op) const {
-    if (op != nullptr) libs_->pa_operation_unref(op);
 }
 
 // ---- callbacks, on the loop's thread --------------------------------------------------
@@ -232,99 +376,68 @@ void SoundServer::OnContextState(pa_context* c, void* self) {
     auto& s = *static_cast<SoundServer*>(self);
     const pa_context_state_t state = s.libs_->pa_context_get_state(c);
     if (state == PA_CONTEXT_READY) {
-        // To know when our cue has ended, so that cutting it off never hits a sink
-        // input the server has since given to someone else.
-        s.Unref(s.libs_->pa_context_subscribe(c, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
-        s.Unref(s.libs_->pa_context_get_sample_info_list(c, OnSampleInfo, self));
+        for (const auto& [format, name] : std::exchange(s.toPrepare_, {})) {
+            if (!s.streams_.contains(format)) s.openStream(format, name);
+        }
+        s.pump();
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
         // The server went away (or never was): the next cue connects again.
         s.forgetServerState();
     }
 }
 
-void SoundServer::OnSampleInfo(pa_context*, const pa_sample_info* info, int eol, void* self) {
-    auto& s = *static_cast<SoundServer*>(self);
-    if (eol == 0) {
-        if (info != nullptr && info->name != nullptr && std::string_view(info->name).starts_with(kOurs))
-            s.held_.insert(info->name);
+void SoundServer::OnStreamState(pa_stream* handle, void* stream) {
+    auto& st = *static_cast<Stream*>(stream);
+    SoundServer& s = *st.server;
+    const pa_stream_state_t state = s.libs_->pa_stream_get_state(handle);
+    if (state == PA_STREAM_READY) {
+        s.pump();
         return;
     }
-    // The samples of an earlier run are there now (or the list failed: then they are
-    // uploaded again, which replaces them).
-    s.listed_ = true;
-    for (const auto& [name, samples] : std::exchange(s.toPrepare_, {})) {
-        if (s.held_.contains(name)) s.removeOtherVersions(name);
-        else s.upload(name, samples);
+    if (PA_STREAM_IS_GOOD(state)) return;
+    // The server would not open the stream (no sink, say), or has closed it. The cue
+    // that was to play on it may try once more, on a new stream; then it is dropped.
+    const Format format = st.format;
+    std::optional<Request> cue;
+    if (s.startingOn_ == &st) {
+        cue = std::move(s.starting_);
+        s.starting_.reset();
+    } else if (s.waiting_ && s.waiting_->samples != nullptr &&
+               Format{s.waiting_->samples->rate, s.waiting_->samples->channels} == format) {
+        cue = std::move(s.waiting_);
+        s.waiting_.reset();
     }
-    s.serveWaiting();
-}
-
-void SoundServer::OnSubscription(pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* self) {
-    auto& s = *static_cast<SoundServer*>(self);
-    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
-    if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) {
-        if (index == s.sounding_) s.sounding_ = PA_INVALID_INDEX;
-        s.killWhenSeen_.erase(index);
-    } else if (s.killWhenSeen_.erase(index) > 0) {
-        s.kill(index);  // it exists now
+    s.closeStream(&st);
+    if (cue && cue->retries == 0 && cue->serial == s.serial_ && !s.waiting_) {
+        cue->retries = 1;
+        s.waiting_ = std::move(cue);
     }
+    s.pump();
 }
 
-void SoundServer::OnKilled(pa_context*, int success, void* self) {
-    auto& s = *static_cast<SoundServer*>(self);
-    if (s.killing_.empty()) return;
-    const std::uint32_t sinkInput = s.killing_.front();
-    s.killing_.pop_front();
-    // PipeWire answers a play before its sink input can be killed: try again when
-    // the server shows it (a sink input that has ended is never shown again).
-    if (!success) s.killWhenSeen_.insert(sinkInput);
+void SoundServer::OnStreamWrite(pa_stream*, std::size_t bytes, void* stream) {
+    auto& st = *static_cast<Stream*>(stream);
+    st.server->feed(st, bytes);
 }
 
-void SoundServer::OnPlaying(pa_context*, std::uint32_t sinkInput, void* self) {
-    auto& s = *static_cast<SoundServer*>(self);
-    if (s.starting_.empty()) return;
-    const Request request = std::move(s.starting_.front());
-    s.starting_.pop_front();
-    if (sinkInput == PA_INVALID_INDEX) {
-        // The sample may be gone (another program removed it), or the server failed
-        // to start it: upload it again and try again, for as long as it is still wanted.
-        s.held_.erase(request.name);
-        if (request.serial == s.serial_ && !s.waiting_) {
-            s.waiting_ = request;
-            s.serveWaiting();
-        }
-    } else if (request.serial == s.serial_) {
-        s.sounding_ = sinkInput;
-    } else {
-        // A newer cue was asked for while this one was starting.
-        s.kill(sinkInput);
-    }
+void SoundServer::OnCorkTime(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* stream) {
+    auto& st = *static_cast<Stream*>(stream);
+    SoundServer& s = *st.server;
+    s.armCorkTimer(st, PA_USEC_INVALID);
+    // The cue and its silence have played out: corked until the next cue. (A cue
+    // the server has not even taken whole by now would only sound late.)
+    if (s.startingOn_ == &st || st.corked) return;
+    s.silence(st);
+    s.pump();
 }
 
-void SoundServer::OnUploadWrite(pa_stream* stream, std::size_t bytes, void* upload) {
-    auto& u = *static_cast<Upload*>(upload);
-    const auto* data = reinterpret_cast<const char*>(u.samples->samples.data());
-    const std::size_t n = std::min(bytes, u.samples->bytes() - u.written);
-    if (n > 0 && u.server->libs_->pa_stream_write(stream, data + u.written, n, nullptr, 0, PA_SEEK_RELATIVE) == 0)
-        u.written += n;
-    if (u.written == u.samples->bytes()) u.server->libs_->pa_stream_finish_upload(stream);
-}
-
-void SoundServer::OnUploadState(pa_stream* stream, void* upload) {
-    auto& u = *static_cast<Upload*>(upload);
-    SoundServer& s = *u.server;
-    const pa_stream_state_t state = s.libs_->pa_stream_get_state(stream);
-    if (state == PA_STREAM_TERMINATED) {
-        // The sample is in the server's cache: earlier versions of the file go.
-        const std::string name = u.name;
-        s.bury(&u);
-        s.held_.insert(name);
-        s.removeOtherVersions(name);
-        s.serveWaiting();
-    } else if (state == PA_STREAM_FAILED) {
-        if (s.waiting_ && s.waiting_->name == u.name) s.waiting_.reset();
-        s.bury(&u);
-    }
+void SoundServer::OnAnswer(pa_stream*, int, void* pending) {
+    auto& p = *static_cast<Pending*>(pending);
+    p.answered = true;
+    // Answered or failed (a stream that has gone, or libpulse giving up on a server
+    // that stopped answering): either way the server is no longer waited for.
+    SoundServer& s = *p.server;
+    s.pump();
 }
 
 }  // namespace pikoran::ui

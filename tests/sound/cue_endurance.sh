@@ -101,8 +101,13 @@ esac
 if [ "$SERVER" != none ]; then
 poll 20 "the sound server" pactl info
 if [ "$SERVER" = pipewire ]; then
-    pactl load-module module-null-sink sink_name=cues >/dev/null
-    poll 10 "the null sink" bash -c 'pactl list short sinks | grep -q cues'
+    # pipewire-pulse may answer before it can load modules ("Not supported"): try again.
+    null_sink() {
+        pactl list short modules | grep -q module-null-sink ||
+            pactl load-module module-null-sink sink_name=cues >/dev/null 2>&1
+        pactl list short sinks | grep -q cues
+    }
+    poll 10 "the null sink" null_sink
 fi
 pactl set-default-sink cues
 say "$(pactl info | grep '^Server Name')"
@@ -113,7 +118,9 @@ mkfifo "$WORK/pcm"
 "$TOOL" record "$REC" <"$WORK/pcm" &
 RECORDER=$!
 PIDS+=($RECORDER)
-parec --device=cues.monitor --raw --format=s16le --channels=1 --rate=48000 --latency-msec=10 \
+# At 1 ms: a longer latency loses the first milliseconds of a sound that starts a
+# suspended sink, and the click cue lasts only 12 ms.
+parec --device=cues.monitor --raw --format=s16le --channels=1 --rate=48000 --latency-msec=1 \
     >"$WORK/pcm" 2>"$WORK/parec.log" &
 PAREC=$!
 PIDS+=($PAREC)
@@ -126,11 +133,14 @@ poll 20 "the probe tone in the recording" probe_heard
 say "recording is live"
 fi
 
-# ---- the player's folder: four cues of their own pitch and length --------------------
-readonly TONES=(quiz1=660:0.40 quiz2=990:0.50 quiz3=440:0.60 quiz4=1480:0.12)
+# ---- the player's folder: four cues of their own pitch, as long as the shipped ones ----
+# (the click is 12 ms, the others about half a second)
+readonly TONES=(quiz1=660:0.56 quiz2=990:0.42 quiz3=440:0.42 quiz4=1800:0.012)
 for tone in "${TONES[@]}"; do
     name=${tone%%=*} hz=${tone#*=}; hz=${hz%%:*} seconds=${tone##*:}
-    sox -q -n -r 44100 -c 1 -b 16 "$GAME/$name.wav" synth "$seconds" sine "$hz" fade t 0.003 "$seconds" 0.003 gain -6
+    fade=0.003
+    [ "$name" = quiz4 ] && fade=0.001
+    sox -q -n -r 44100 -c 1 -b 16 "$GAME/$name.wav" synth "$seconds" sine "$hz" fade t "$fade" "$seconds" "$fade" gain -6
 done
 cp "$BINARY" "$GAME/pikoran"
 printf '0\r\n' >"$GAME/hi.dat"
@@ -200,7 +210,19 @@ deal; pause 0.9; give_up; pause 1
 fi
 "$TOOL" play "$EVENTS" <"$PLAY" || fail "the clicks could not be played"
 say "$(wc -l <"$EVENTS") cues asked for"
-[ "$SERVER" = none ] || pactl list short samples >"$ARTIFACTS/samples.txt"
+if [ "$SERVER" != none ]; then
+    pactl list short samples >"$ARTIFACTS/samples.txt"
+    # Idle, the game's cue stream is corked: it keeps neither the sink nor a thread awake.
+    ours_running() {
+        pactl list sink-inputs | awk '/^Sink Input #/ { corked = "" } /Corked:/ { corked = $2 }
+            /application.name = "Pikoran"/ { if (corked == "no") running = 1 } END { exit !running }'
+    }
+    sleep 1
+    pactl list sink-inputs >"$ARTIFACTS/sink-inputs.txt"
+    grep -q 'application.name = "Pikoran"' "$ARTIFACTS/sink-inputs.txt" || fail "no cue stream of the game in the server"
+    ours_running && fail "the game's cue stream still runs 1 s after the last cue"
+    grep -q 'media.role = "event"' "$ARTIFACTS/sink-inputs.txt" || fail "the cue stream has no event role"
+fi
 
 # Closing the window, as a window manager's close button does: the program ends.
 app_running() { [ -r "/proc/$APP/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$APP/status"; }
@@ -231,5 +253,5 @@ if ! "$TOOL" check "$REC" "$EVENTS" "${TONES[@]}" | tee "$ARTIFACTS/report.txt";
     fail "the recording does not match the cues asked for (see above)"
 fi
 ours=$(awk '$2 ~ /^pikoran-/' "$ARTIFACTS/samples.txt" | wc -l)
-[ "$ours" -eq 4 ] || fail "the server holds $ours samples of ours, not 4"
+[ "$ours" -eq 0 ] || fail "the server holds $ours samples of ours: the cues are played from a stream"
 say "PASS"

@@ -1,22 +1,32 @@
 // Cue player against a real PulseAudio of the test's own, a null sink's monitor
 // recorded: every WAV flavour libsndfile reads sounds; broken, endless and absurd
 // files are silent and never hold anything up; a file swapped, removed or put back
-// takes effect at the next cue; the server's sample cache holds one sample per cue
-// across restarts of the game; a server that comes late, or comes back, is found.
+// takes effect at the next cue; mixers see one named event stream, corked when
+// idle and gone with the game; a server that stalls plays nothing late, one
+// without a sink is not hammered, a cue file that hangs holds nothing up; a server
+// that comes late, or comes back, is found.
 #include <pulse/simple.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <csignal>
@@ -30,6 +40,11 @@ using pikoran::Cue;
 using pikoran::test::FindToneRuns;
 using pikoran::test::Tone;
 using pikoran::ui::CuePlayer;
+using namespace std::chrono_literals;
+
+#ifndef STALLED_MOUNT_SERVER
+#define STALLED_MOUNT_SERVER ""
+#endif
 
 namespace {
 
@@ -91,10 +106,69 @@ qint64 BytesRead() {
     return -1;
 }
 
+// User and system time from a /proc/.../stat file.
+std::chrono::milliseconds CpuOf(const QString& statFile) {
+    const QByteArray stat = Read(statFile);
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return std::chrono::milliseconds(-1);
+    const long long ticks = fields[11].toLongLong() + fields[12].toLongLong();
+    return std::chrono::milliseconds(ticks * 1000 / ::sysconf(_SC_CLK_TCK));
+}
+
+// A file system whose "stall.txt" opens but never answers a read (the project's
+// FUSE server), mounted on a folder of its own; a watchdog kills the server after
+// a while, so a read stuck on it fails the test instead of hanging it.
+class StalledMount {
+public:
+    StalledMount() { QDir().mkpath(path()); }
+    ~StalledMount() { stop(); }
+    QString path() const { return dir_.filePath("mnt"); }
+    bool start() {
+        if (std::strlen(STALLED_MOUNT_SERVER) == 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) return false;
+        server_.start(QStringLiteral(STALLED_MOUNT_SERVER), {path()});
+        if (!server_.waitForStarted(5000)) return false;
+        QDeadlineTimer deadline(5000);
+        while (!QFileInfo::exists(path() + "/stall.txt")) {
+            if (deadline.hasExpired() || server_.state() != QProcess::Running) return false;
+            QThread::msleep(10);
+        }
+        const qint64 pid = server_.processId();
+        watchdog_ = std::thread([this, pid] {
+            std::unique_lock lock(mutex_);
+            if (!stopped_.wait_for(lock, std::chrono::seconds(20), [this] { return stopping_; })) ::kill(pid, SIGKILL);
+        });
+        return true;
+    }
+    // Kills the server: the kernel fails every read still waiting on it.
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stopped_.notify_all();
+        if (watchdog_.joinable()) watchdog_.join();
+        if (server_.state() != QProcess::NotRunning) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
+        ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
+        QProcess::execute(QStringLiteral("fusermount3"), {"-u", "-z", "-q", path()});
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess server_;
+    std::thread watchdog_;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+};
+
 // A PulseAudio of the test's own with one null sink "cues", on a socket in `dir`.
 class Server {
 public:
-    explicit Server(const QString& dir) : dir_(dir) {}
+    // Without a sink, the server has only its native protocol: every stream fails.
+    explicit Server(const QString& dir, bool withSink = true) : dir_(dir), withSink_(withSink) {}
     ~Server() { stop(); }
     QString address() const { return "unix:" + dir_ + "/pulse/native"; }
 
@@ -108,9 +182,10 @@ public:
         process_->setStandardOutputFile(QProcess::nullDevice());
         // The server dies with the test, even when the test itself is killed.
         process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        process_->start("pulseaudio", {"-n", "--daemonize=no", "--system=false", "--exit-idle-time=-1", "--use-pid-file=no",
-                                       "--log-level=error", "-L", "module-null-sink sink_name=cues rate=44100", "-L",
-                                       "module-native-protocol-unix auth-anonymous=1"});
+        QStringList args{"-n", "--daemonize=no", "--system=false", "--exit-idle-time=-1", "--use-pid-file=no",
+                         "--log-level=error", "-L", "module-native-protocol-unix auth-anonymous=1"};
+        if (withSink_) args << "-L" << "module-null-sink sink_name=cues rate=44100";
+        process_->start("pulseaudio", args);
         if (!process_->waitForStarted(3000)) return false;
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired() && process_->state() == QProcess::Running) {
@@ -119,6 +194,9 @@ public:
         }
         return false;
     }
+    qint64 pid() const { return process_ != nullptr ? process_->processId() : 0; }
+    // Processor time the server has used so far.
+    std::chrono::milliseconds cpu() const { return CpuOf(QString("/proc/%1/stat").arg(pid())); }
     void stop() {
         if (process_ == nullptr || process_->state() == QProcess::NotRunning) return;
         process_->terminate();
@@ -146,8 +224,18 @@ public:
 
 private:
     QString dir_;
+    bool withSink_ = true;
     std::unique_ptr<QProcess> process_;
 };
+
+// Whether a stream of ours on the server is running (not corked).
+bool OursRunning(const Server& server) {
+    const QString inputs = server.pactl({"list", "sink-inputs"}).value_or(QString());
+    for (const QString& input : inputs.split("Sink Input #")) {
+        if (input.contains(R"(application.name = "Pikoran")") && input.contains("Corked: no")) return true;
+    }
+    return false;
+}
 
 // The null sink's monitor, recorded from construction on, on a thread of its own.
 class Recording {
@@ -342,17 +430,11 @@ private slots:
         MakeCues(dir.path());
         CuePlayer player(dir.path());
         QCOMPARE(playAndListen(player, Cue::Click), QStringList{"quiz4.wav"});
-        const QStringList before = server_->samples();
 
         MakeTone(dir.filePath("new.wav"), kSwappedHz);
         QVERIFY(QFile::remove(Path(dir, Cue::Click)));
         QVERIFY(QFile::rename(dir.filePath("new.wav"), Path(dir, Cue::Click)));
         QCOMPARE(playAndListen(player, Cue::Click), QStringList{"swapped"});
-        // The sample it replaced is gone from the server: one per cue, nothing piles up.
-        const QStringList after = server_->samples();
-        QCOMPARE(after.size(), before.size());
-        QCOMPARE(after.filter("pikoran-quiz4-").size(), 1);
-        QVERIFY(!before.contains(after.filter("pikoran-quiz4-").front()));
 
         QVERIFY(QFile::remove(Path(dir, Cue::Click)));
         QCOMPARE(playAndListen(player, Cue::Click), QStringList{});
@@ -360,22 +442,131 @@ private slots:
         QCOMPARE(playAndListen(player, Cue::Click), QStringList{"quiz4.wav"});
     }
 
-    // Samples outlive the game in the server: a restarted game finds its own there.
-    void aRestartedGameReusesItsSamples() {
+    // What a mixer shows: one stream of ours under the event role, named by the cue
+    // it plays, corked once the cue is over (so an idle game keeps nothing awake);
+    // nothing of ours left in the server once the game has gone, run after run.
+    void mixersSeeANamedEventStreamThatRestsWhenIdle() {
         QTemporaryDir dir;
         MakeCues(dir.path());
-        QStringList first;
+        for (int run = 0; run < 3; ++run) {
+            {
+                CuePlayer player(dir.path());
+                QCOMPARE(playAndListen(player, Cue::Lost, 100), QStringList{"quiz2.wav"});
+                const QString playing = server_->pactl({"list", "sink-inputs"}).value_or(QString());
+                QVERIFY2(playing.contains(R"(media.role = "event")"), qPrintable(playing));
+                QVERIFY2(playing.contains(R"(media.name = "quiz2.wav")"), qPrintable(playing));
+                QVERIFY2(playing.contains(R"(application.name = "Pikoran")"), qPrintable(playing));
+                QTRY_VERIFY_WITH_TIMEOUT(!OursRunning(*server_), 3000);
+            }
+            QTRY_COMPARE(server_->pactl({"list", "sink-inputs"}).value_or("?").count("Pikoran"), 0);
+            QCOMPARE(server_->samples(), QStringList{});
+        }
+    }
+
+    // A server that stops answering for a while (SIGSTOP, then SIGCONT), shorter and
+    // longer than libpulse waits for an answer: the cues asked for meanwhile are far
+    // too late when it answers again and never sound, not one and not all at once,
+    // and neither does a cue of a game that ended meanwhile. The next cue sounds.
+    void aStalledServerPlaysNothingLate_data() {
+        QTest::addColumn<int>("stallMs");
+        QTest::newRow("2 s") << 2000;
+        QTest::newRow("35 s, past the reply timeout") << 35000;
+    }
+    void aStalledServerPlaysNothingLate() {
+        QFETCH(int, stallMs);
+        QTemporaryDir dir;
+        MakeCues(dir.path());
+        auto player = std::make_unique<CuePlayer>(dir.path());
+        auto ending = std::make_unique<CuePlayer>(dir.path());
+        QCOMPARE(playAndListen(*player, Cue::Dealt), QStringList{"quiz3.wav"});
+        QCOMPARE(playAndListen(*ending, Cue::Click), QStringList{"quiz4.wav"});
+        QTest::qWait(300);
+
+        const qsizetype from = recording_->mark();
+        QCOMPARE(::kill(static_cast<pid_t>(server_->pid()), SIGSTOP), 0);
+        QElapsedTimer stalled;
+        stalled.start();
+        player->play(Cue::Dealt);
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(100);
+            player->play(i % 2 == 0 ? Cue::Click : Cue::Correct);
+        }
+        ending->play(Cue::Lost);
+        ending.reset();
+        QVERIFY2(stalled.elapsed() < stallMs, "the game waited for the stalled server");
+        QTest::qWait(static_cast<int>(stallMs - stalled.elapsed()));
+        QCOMPARE(::kill(static_cast<pid_t>(server_->pid()), SIGCONT), 0);
+        QCOMPARE(recording_->heard(from, 1500), QStringList{});
+        QCOMPARE(playAndListen(*player, Cue::Correct), QStringList{"quiz1.wav"});
+        QCOMPARE(playAndListen(*player, Cue::Click), QStringList{"quiz4.wav"});
+    }
+
+    // A server with no sink at all fails every stream: a cue tries once more at the
+    // most, so neither the game nor the server spends more than a trifle on cues.
+    void aServerWithoutASinkIsNotHammered() {
+        QTemporaryDir dir;
+        MakeCues(dir.path());
+        QTemporaryDir sinklessDir;
+        Server sinkless(sinklessDir.path(), false);
+        QVERIFY(sinkless.start());
+        qputenv("PULSE_SERVER", sinkless.address().toUtf8());
+        const auto serverBefore = sinkless.cpu();
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
         {
             CuePlayer player(dir.path());
-            QCOMPARE(playAndListen(player, Cue::Correct), QStringList{"quiz1.wav"});
-            QTRY_COMPARE(server_->samples().filter(QRegularExpression("^pikoran-quiz[1-4]-")).size(), 4);
-            first = server_->samples();
+            for (int round = 0; round < 3; ++round) {
+                for (const CueTone& t : kTones) {
+                    player.play(t.cue);
+                    QTest::qWait(150);
+                }
+            }
         }
-        for (int run = 0; run < 3; ++run) {
-            CuePlayer player(dir.path());
-            QCOMPARE(playAndListen(player, Cue::Lost), QStringList{"quiz2.wav"});
-            QCOMPARE(server_->samples(), first);
+        ::getrusage(RUSAGE_SELF, &after);
+        qputenv("PULSE_SERVER", server_->address().toUtf8());
+        const auto ms = [](const timeval& t) { return std::chrono::milliseconds(t.tv_sec * 1000 + t.tv_usec / 1000); };
+        const auto ours = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        const auto theirs = sinkless.cpu() - serverBefore;
+        // Trying again and again within each cue's half second took over a second of
+        // each side's time here; a try or two per cue takes a few milliseconds.
+        QVERIFY2(ours < 500ms, qPrintable(QString("the game used %1 ms").arg(ours.count())));
+        QVERIFY2(theirs < 500ms, qPrintable(QString("the server used %1 ms").arg(theirs.count())));
+    }
+
+    // A cue file on a mount that stopped answering: cues are asked for and the game
+    // closes as if nothing were wrong; once the mount is gone, the cues sound again.
+    void aStalledCueFileNeverHoldsUpTheGame() {
+        StalledMount mount;
+        if (!mount.start()) QSKIP("no FUSE here (needs /dev/fuse and fusermount3)");
+        QTemporaryDir dir;
+        MakeCues(dir.path());
+        QVERIFY(QFile::remove(Path(dir, Cue::Dealt)));
+        QVERIFY(QFile::link(mount.path() + "/stall.txt", Path(dir, Cue::Dealt)));
+
+        // Each step, less the time it waits on purpose: nothing may hold up the window.
+        QElapsedTimer clock;
+        qint64 slowest = 0;
+        const auto timed = [&](int waitMs, const auto& step) {
+            clock.start();
+            step();
+            if (waitMs > 0) QTest::qWait(waitMs);
+            slowest = std::max(slowest, clock.elapsed() - waitMs);
+        };
+        for (int game = 0; game < 2; ++game) {
+            std::unique_ptr<CuePlayer> player;
+            // Its start reads the cues, and hangs on the stalled one.
+            timed(400, [&] { player = std::make_unique<CuePlayer>(dir.path()); });
+            for (const CueTone& t : kTones) timed(50, [&] { player->play(t.cue); });
+            if (game == 0) {
+                timed(0, [&] { player.reset(); });  // closed while the file hangs
+                continue;
+            }
+            mount.stop();
+            QTest::qWait(700);  // the last cue asked for has sounded, or is too late by now
+            QCOMPARE(playAndListen(*player, Cue::Click), QStringList{"quiz4.wav"});
+            QCOMPARE(playAndListen(*player, Cue::Dealt), QStringList{});
         }
+        QVERIFY2(slowest < 1000, qPrintable(QString("the window was held up %1 ms").arg(slowest)));
     }
 
     // No server at first: silence, nothing waits. Then one appears, goes and comes back.
