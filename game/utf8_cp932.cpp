@@ -160,7 +160,7 @@ std::optional<std::string> ConvertUtf8(std::string_view utf8, std::vector<Utf8Li
     std::size_t line = 1;
     char* lineOut = o;  // where the current line's output starts
     while (p < end) {
-        if (*p == '\n' || *p == '\r') {
+        if (faults != nullptr && (*p == '\n' || *p == '\r')) {
             if (!(*p == '\r' && p + 1 < end && p[1] == '\n')) ++line;
             *o++ = static_cast<char>(*p++);
             lineOut = o;

@@ -39,7 +39,8 @@ constexpr std::string_view kUsage =
     "refused, as the game refuses them.\n"
     "\n"
     "  --json    one JSON object per line: file, line, ok, error, level, answers,\n"
-    "            letters, notes; then one per file: file, summary; for a file\n"
+    "            letters, notes (and offset, for a line the game leaves out);\n"
+    "            then one per file: file, summary; for a file\n"
     "            that can't be read: file, error\n"
     "  --strict  notes (an answer that no order of the letters can make) count as\n"
     "            failures too\n"
@@ -297,6 +298,10 @@ private:
             j["line"] = fault.line;
             j["ok"] = false;
             j["error"] = error + ": the game leaves the line out";
+            j["level"] = "";
+            j["answers"] = nlohmann::ordered_json::array();
+            j["letters"] = nlohmann::ordered_json::array();
+            j["notes"] = nlohmann::ordered_json::array();
             j["offset"] = fault.offset;
             std::cout << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
             return;

@@ -74,7 +74,11 @@ void WaitAMoment() {
     }
     QEventLoop loop;
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    const auto start = steady_clock::now();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Once the application has been told to quit, no event loop runs any more and
+    // this one returns at once: sleep instead of spinning.
+    if (steady_clock::now() - start < milliseconds(10)) std::this_thread::sleep_for(milliseconds(20));
 }
 
 // An exclusive lock on the record's folder, held while it lives: another copy of

@@ -1,7 +1,8 @@
 // Files that attack the game: a record file that is huge, endless, zero-filled or
 // starts with a byte-order mark; problem files that never end or are UTF-16; file
-// names with control characters; a record that failed to save; and two copies of
-// the game saving their records in one folder.
+// names with control characters; UTF-32; a record that failed to save; two copies
+// of the game saving their records in one folder, one of them slow; another user
+// trying to hold the record's lock; and a termination signal while a box would wait.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
