@@ -36,15 +36,17 @@ constexpr char kLockName[] = ".pikoran-lock";
 // (tried again at the next game end and at close) rather than written unlocked.
 constexpr auto kLockPatience = std::chrono::seconds(20);
 
-// A descriptor closed when it goes out of scope.
+// A descriptor closed when it goes out of scope or is replaced.
 struct Fd {
     int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd() { reset(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    void reset(int f = -1) {
+        if (fd >= 0) ::close(fd);
+        fd = f;
+    }
 };
 
 QByteArray FolderOf(const QByteArray& path) {
@@ -95,13 +97,13 @@ public:
         const QString shownLock = QFile::decodeName(folder) + QLatin1Char('/') + QLatin1String(kLockName);
         const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
         for (;;) {
-            fd_ = ::openat(dir.fd, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-            if (fd_ < 0) {
+            lock_.reset(::openat(dir.fd, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+            if (lock_.fd < 0) {
                 if (errno == ELOOP) throw LockNotOurs(shownLock);
                 throw CannotCreate(shownRecord);
             }
             struct stat st {};
-            if (::fstat(fd_, &st) != 0) throw CannotCreate(shownRecord);
+            if (::fstat(lock_.fd, &st) != 0) throw CannotCreate(shownRecord);
             if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 || st.st_nlink != 1) {
                 throw LockNotOurs(shownLock);
             }
@@ -109,7 +111,7 @@ public:
             // once, so a logout never waits on the game.
             bool locked = false;
             for (;;) {
-                if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                if (::flock(lock_.fd, LOCK_EX | LOCK_NB) == 0) {
                     locked = true;
                     break;
                 }
@@ -127,13 +129,10 @@ public:
                 now.st_ino == st.st_ino) {
                 return;
             }
-            ::close(fd_);
-            fd_ = -1;
+            lock_.reset();
         }
     }
-    ~RecordLock() {
-        if (fd_ >= 0) ::close(fd_);  // also lets the lock go
-    }
+    // Closing the lock file lets the lock go.
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
 
@@ -146,7 +145,7 @@ private:
         return PlatformError(
             QStringLiteral("ファイル %1 はほかのピコランが保存中のままなので、記録を保存できません").arg(VisibleText(record)));
     }
-    int fd_ = -1;
+    Fd lock_;
 };
 
 // The record on disk, when its line 0 holds a higher record than `bytes` do.
