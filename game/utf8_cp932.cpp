@@ -181,6 +181,9 @@ std::optional<std::string> ConvertUtf8(std::string_view utf8, std::vector<Utf8Li
             if (faults == nullptr) return std::nullopt;
             faults->push_back({line, static_cast<std::size_t>(p - begin), size == 0});
             o = lineOut;
+            // A lone CR before the emptied line would meet the LF after it and make
+            // one break of two: it becomes an LF, the same break.
+            if (o > out.data() && o[-1] == '\r') o[-1] = '\n';
             while (p < end && *p != '\n' && *p != '\r') ++p;
             continue;
         }

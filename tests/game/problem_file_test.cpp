@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8: only the lines that can't be converted come out empty.
         FileCase{"utf8_emoji_line_emptied", "あ😀\n", {""}, true},
         FileCase{"utf8_outside_bmp_line_emptied", "いう\n𠮷野家\n", {kI + kU, ""}, true},
+        FileCase{"utf8_emptied_line_between_cr_and_lf", "あ\r😀\nい", {kA, "", kI}, true},
         FileCase{"utf8_bom_and_emoji_line_emptied", kBom + "あ😀\nい\n", {"", kI}, true},
         FileCase{"utf8_one_bad_byte", "たまご\nりんご\n\xff\n", {"\x82\xbd\x82\xdc\x82\xb2", "\x82\xe8\x82\xf1\x82\xb2", ""}, true},
         FileCase{"utf8_cut_inside_the_last_letter", "あいう\nいうあ\nうあい\r\nあ\xe3\x81", {kA + kI + kU, kI + kU + kA, kU + kA + kI}, true},

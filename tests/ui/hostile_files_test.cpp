@@ -166,10 +166,15 @@ int Child(int argc, char** argv) {
         form.browser->fileList()->setCurrentRow(0);
         form.FileListBox1Click();
         while (form.loadingProblemFile()) QTest::qWait(5);
+        // "after": the signal comes once the game's box was answered; "box-open":
+        // while the box of the failed save waits for an answer.
+        const bool boxOpen = argc > 2 && std::string(argv[2]) == "box-open";
         QStringList errors;
-        form.setDialogs(std::make_unique<RecordingDialogs>(errors));
-        PlayGame(form, 1);
-        if (errors.size() != 1) return 3;
+        if (!boxOpen) {
+            form.setDialogs(std::make_unique<RecordingDialogs>(errors));
+            PlayGame(form, 1);
+            if (errors.size() != 1) return 3;
+        }
         form.setDialogs(nullptr);  // the real, modal boxes from here on
         pikoran::ui::CloseOnTerminationSignals(&form);
         int boxes = 0;
@@ -180,10 +185,16 @@ int Child(int argc, char** argv) {
                 box->done(QDialog::Rejected);
             }
         });
-        watch.start(200);
+        // Long after the signal has been handled: a box open then is one that waits.
+        watch.start(2000);
         QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
-        QApplication::exec();
-        std::cout << "boxes: " << boxes << std::endl;
+        if (boxOpen) {
+            PlayGame(form, 1);  // its end shows the box; the signal comes in the box's loop
+            QTest::qWait(2500);
+        } else {
+            QApplication::exec();
+        }
+        std::cout << "boxes: " << boxes << (form.isVisible() ? " shown" : "") << std::endl;
         return 0;
     }
     if (argc != 3) return 2;
@@ -526,8 +537,15 @@ private slots:
     }
 
     // A termination signal while a record is unsaved and can't be saved (a full
-    // disk): the window closes and the program ends without a box waiting.
+    // disk): the window closes and the program ends without a box waiting, also
+    // when the signal comes while the game's box is open.
+    void terminationNeverWaitsOnABox_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("after the game's box") << "after";
+        QTest::newRow("while the game's box is open") << "box-open";
+    }
     void terminationNeverWaitsOnABox() {
+        QFETCH(QString, when);
         Game g;
         g.open("100\r\n");
         g.form.reset();
@@ -536,7 +554,7 @@ private slots:
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         copy.setProcessEnvironment(env);
-        copy.start(QCoreApplication::applicationFilePath(), {"--child", "terminate", QDir::cleanPath(g.dir.path())});
+        copy.start(QCoreApplication::applicationFilePath(), {"--child", "terminate", QDir::cleanPath(g.dir.path()), when});
         QVERIFY(copy.waitForFinished(60000));
         QCOMPARE(copy.exitCode(), 0);
         QCOMPARE(copy.readAllStandardOutput().trimmed(), QByteArray("boxes: 0"));
