@@ -52,9 +52,12 @@ pikoran::Utf8Shape ReferenceShape(std::string_view s, bool quick) {
     return wide ? Utf8Shape::Wide : narrow ? Utf8Shape::Narrow : Utf8Shape::Ascii;
 }
 
+// Line breaks: CR LF, a lone CR and a lone LF each count once.
 std::size_t Breaks(std::string_view s) {
     std::size_t n = 0;
-    for (const char c : s) n += c == '\r' || c == '\n';
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n' || (s[i] == '\r' && !(i + 1 < s.size() && s[i + 1] == '\n'))) ++n;
+    }
     return n;
 }
 

@@ -161,8 +161,12 @@ std::optional<std::string> ConvertUtf8(std::string_view utf8, std::vector<Utf8Li
     char* lineOut = o;  // where the current line's output starts
     while (p < end) {
         if (faults != nullptr && (*p == '\n' || *p == '\r')) {
-            if (!(*p == '\r' && p + 1 < end && p[1] == '\n')) ++line;
-            *o++ = static_cast<char>(*p++);
+            // Every break comes out as one LF: an emptied line between a lone CR
+            // and an LF must not let them meet as one CR LF.
+            if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+            ++p;
+            ++line;
+            *o++ = '\n';
             lineOut = o;
             continue;
         }
@@ -181,9 +185,6 @@ std::optional<std::string> ConvertUtf8(std::string_view utf8, std::vector<Utf8Li
             if (faults == nullptr) return std::nullopt;
             faults->push_back({line, static_cast<std::size_t>(p - begin), size == 0});
             o = lineOut;
-            // A lone CR before the emptied line would meet the LF after it and make
-            // one break of two: it becomes an LF, the same break.
-            if (o > out.data() && o[-1] == '\r') o[-1] = '\n';
             while (p < end && *p != '\n' && *p != '\r') ++p;
             continue;
         }

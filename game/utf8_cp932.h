@@ -39,8 +39,8 @@ struct Utf8LineFault {
 };
 
 // The same a line at a time: a line holding malformed UTF-8 or a character that
-// code page 932 lacks comes out empty (its line break stays, so the lines after it
-// keep their numbers), and is listed in `faults`. Nothing only when iconv has no
+// code page 932 lacks comes out empty (every line break, CR LF, CR or LF, comes out
+// as one LF, so the lines after it keep their numbers), and is listed in `faults`. Nothing only when iconv has no
 // such table.
 [[nodiscard]] std::optional<std::string> Utf8LinesToCp932(std::string_view utf8, std::vector<Utf8LineFault>& faults);
 
