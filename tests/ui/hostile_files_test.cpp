@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -231,8 +232,16 @@ int Child(int argc, char** argv) {
 // The process that strace (`tracer`) started, or 0 while there is none yet.
 qint64 TracedChild(qint64 tracer) {
     QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer));
-    if (!children.open(QIODevice::ReadOnly)) return 0;
-    return children.readAll().trimmed().split(' ').value(0).toLongLong();
+    if (children.open(QIODevice::ReadOnly)) return children.readAll().trimmed().split(' ').value(0).toLongLong();
+    // Kernels without that file: the process whose parent is the tracer.
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (pid.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == tracer) return pid.toLongLong();
+    }
+    return 0;
 }
 
 // Whether process `pid` holds a lock taken with flock (from /proc/locks).
@@ -463,13 +472,19 @@ private slots:
         }
         QVERIFY(WriteFile(folder + "/hi.dat", "0\r\n"));
         QProcess slow;
-        slow.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         slow.start(strace, {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_exit=6000000",
                             QCoreApplication::applicationFilePath(), "--child", "save-one", childFolder + "/hi.dat", "241000"});
         QVERIFY(slow.waitForStarted(5000));
         // The copy under strace holds a lock (the system's list of locks says so):
         // it is in the middle of its save.
-        QTRY_VERIFY_WITH_TIMEOUT(HoldsALock(TracedChild(slow.processId())), 20000);
+        QDeadlineTimer deadline(20000);
+        while (!HoldsALock(TracedChild(slow.processId())) && slow.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QTest::qWait(10);
+        }
+        if (slow.state() == QProcess::NotRunning && slow.readAllStandardError().contains("ptrace")) {
+            QSKIP("strace may not trace here (no ptrace in this container)");
+        }
+        QVERIFY2(HoldsALock(TracedChild(slow.processId())), "the slow copy never held a lock");
 
         int ticks = 0;
         QTimer tick;
