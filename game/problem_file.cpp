@@ -63,6 +63,8 @@ std::string_view WithoutMarks(std::string_view text) noexcept {
 }  // namespace
 
 std::optional<std::string> Utf8ProblemFileToCp932(std::string_view bytes, std::vector<Utf8LineFault>* faults) {
+    // A UTF-16 or UTF-32 mark says what the file is, however much of it looks like UTF-8.
+    if (HasUtf16Bom(bytes) || HasUtf32Bom(bytes)) return std::nullopt;
     const bool bom = bytes.starts_with(kUtf8Bom);
     const std::string_view text = bom ? WithoutMarks(bytes) : bytes;
     const std::size_t skipped = bytes.size() - text.size();

@@ -29,7 +29,8 @@ inline constexpr std::size_t kMaxProblemFileBytes = std::size_t{32} << 20;
 // 932 text, malformed at nearly every letter, is not. A line holding malformed
 // UTF-8 or a character that code page 932 lacks comes out empty, which the game
 // never deals, and is listed in `faults` (line numbers from 1, byte offsets from
-// the start of the file). Files whose only non-ASCII characters are two-byte
+// the start of the file). A file that starts with a UTF-16 or UTF-32 mark is never
+// UTF-8. Files whose only non-ASCII characters are two-byte
 // sequences stay code page 932: a line of half-width katakana such as "ﾎｲ" (0xCE
 // 0xB2) is also well-formed UTF-8 ("β"), while real Japanese UTF-8 always has
 // three-byte kana or kanji. ASCII-only files are the same either way.
