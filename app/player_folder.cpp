@@ -61,6 +61,69 @@ QByteArray Parent(const QByteArray& path) {
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
+// Every folder on the way to `path` and every link followed there: each must
+// belong to the player or to root, and no folder may be open to others' writing
+// unless it is sticky (as /tmp is), where nobody else can move what is ours.
+// Otherwise someone else could swap a folder on the way once the checks are done,
+// and the game, which reaches its folder by its path, would write through theirs.
+// A link is followed only when it is the player's or root's: root running with a
+// player's HOME ("sudo -E") must not follow the player's link to a folder of root's.
+// Stops without complaint at the first missing name; what is missing is made
+// later, inside a folder found safe here.
+std::optional<QString> UnsafeWay(const QByteArray& path, uid_t player) {
+    const auto check = [player](const QByteArray& at, const struct stat& st) -> std::optional<QString> {
+        if (st.st_uid != player && st.st_uid != 0) {
+            return QStringLiteral("%1 はあなたのものではないので使えません").arg(Text(at));
+        }
+        if (S_ISLNK(st.st_mode)) return std::nullopt;
+        if (!S_ISDIR(st.st_mode)) return QStringLiteral("%1 はフォルダではないので使えません").arg(Text(at));
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) {
+            return QStringLiteral("フォルダ %1 はほかの人も書きこめるので使えません").arg(Text(at));
+        }
+        return std::nullopt;
+    };
+    const auto pushParts = [](std::vector<QByteArray>& todo, const QByteArray& text) {
+        const QList<QByteArray> parts = text.split('/');
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+            if (!it->isEmpty() && *it != ".") todo.push_back(*it);
+        }
+    };
+    struct stat st {};
+    if (::lstat("/", &st) != 0) return QStringLiteral("フォルダ / を開けません");
+    if (const auto why = check("/", st)) return why;
+    std::vector<QByteArray> todo;
+    pushParts(todo, path);
+    QByteArray at = "/";  // where the names taken so far lead, without links
+    int links = 0;
+    while (!todo.empty()) {
+        const QByteArray name = todo.back();
+        todo.pop_back();
+        if (name == "..") {
+            at = Parent(at);
+            continue;
+        }
+        const QByteArray next = (at == "/" ? QByteArray() : at) + '/' + name;
+        if (::lstat(next.constData(), &st) != 0) {
+            if (errno == ENOENT) return std::nullopt;
+            return QStringLiteral("フォルダ %1 を開けません").arg(Text(next));
+        }
+        if (const auto why = check(next, st)) return why;
+        if (!S_ISLNK(st.st_mode)) {
+            at = next;
+            continue;
+        }
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t size = ::readlink(next.constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (size <= 0 || size >= target.size() || ++links > 40) {
+            return QStringLiteral("フォルダ %1 を開けません").arg(Text(next));
+        }
+        target.truncate(size);
+        if (target.startsWith('/')) at = "/";
+        pushParts(todo, target);
+    }
+    return std::nullopt;
+}
+
 // The data home as an absolute path without "//" or a trailing "/"; empty when
 // neither XDG_DATA_HOME nor HOME gives one. "." and ".." are refused: a folder
 // found by walking up the text would not be the one the system reaches.
@@ -145,17 +208,30 @@ std::vector<QByteArray> Names(int fd, Keep keep) {
     return names;
 }
 
-std::set<QByteArray> ReadLinkedNames(int folder) {
+// The names linked before: none on a first start (no list yet); nothing at all
+// when a list is there but can't be read whole (too large, not a file): the links
+// are then left as they are, since a list taken as empty would bring back every
+// link the player removed.
+std::optional<std::set<QByteArray>> ReadLinkedNames(int folder) {
     std::set<QByteArray> names;
     const Fd fd(::openat(folder, kLinkedNames, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxLinkedNames) {
-        return names;
+    if (!fd.valid()) {
+        if (errno == ENOENT) return names;
+        return std::nullopt;
     }
-    QByteArray text(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-    const ssize_t got = ::read(fd.get(), text.data(), static_cast<std::size_t>(text.size()));
-    if (got < 0) return names;
-    text.truncate(got);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxLinkedNames) return std::nullopt;
+    QByteArray text(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (size < text.size()) {
+        const ssize_t got = ::read(fd.get(), text.data() + size, static_cast<std::size_t>(text.size() - size));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        size += got;
+    }
+    if (size > kMaxLinkedNames) return std::nullopt;  // grew while it was read
+    text.truncate(size);
     for (const QByteArray& line : text.split('\n')) {
         if (!line.isEmpty()) names.insert(line);
     }
@@ -181,7 +257,9 @@ void WriteLinkedNames(int folder, const std::set<QByteArray>& names) {
 // that can't be linked is left out: the game runs without it.
 void LinkShippedFiles(int folder, const QByteArray& shippedDir) {
     const QByteArray prefix = shippedDir + '/';
-    std::set<QByteArray> linked = ReadLinkedNames(folder);
+    const std::optional<std::set<QByteArray>> listed = ReadLinkedNames(folder);
+    if (!listed) return;
+    std::set<QByteArray> linked = *listed;
     const std::set<QByteArray> before = linked;
 
     const auto target = [folder](const QByteArray& name) -> std::optional<QByteArray> {
@@ -194,7 +272,8 @@ void LinkShippedFiles(int folder, const QByteArray& shippedDir) {
     for (const QByteArray& name : Names(folder, [](const QByteArray&) { return true; })) {
         struct stat st {};
         const auto points = target(name);
-        if (!points || !points->startsWith(prefix)) continue;
+        // Only links the game made itself: a link the player made stays, dangling or not.
+        if (!points || !points->startsWith(prefix) || linked.count(name) == 0) continue;
         if (::fstatat(folder, name.constData(), &st, 0) != 0 && errno == ENOENT) {
             ::unlinkat(folder, name.constData(), 0);
             linked.erase(name);
@@ -226,6 +305,7 @@ std::variant<QByteArray, QString> PreparePlayerFolder(const PlayerFolderPlace& p
     const auto home = DataHome(place);
     if (const auto* message = std::get_if<QString>(&home)) return *message;
     const QByteArray& dataHome = std::get<QByteArray>(home);
+    if (const auto why = UnsafeWay(dataHome, place.player)) return *why;
     if (const auto why = MakeDataHome(dataHome, place.player)) return *why;
 
     // From here on through descriptors: what was checked is what is used.

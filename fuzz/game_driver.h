@@ -83,9 +83,9 @@ class GameDriver {
 public:
     // Starts the game with a record file; started() tells whether it accepted it.
     GameDriver(std::uint32_t seed, std::string_view recordBytes) : game_(RandomSource(seed)) {
-        // The file's lines, read past a UTF-8 byte-order mark an editor may have left.
+        // The file's lines, read past the UTF-8 byte-order marks an editor may have left.
         std::string_view text = recordBytes;
-        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
         record_ = SplitLines(text);
         const auto problem = game_.StartUp(recordBytes);
         started_ = !problem.has_value();

@@ -52,9 +52,12 @@ pikoran::Utf8Shape ReferenceShape(std::string_view s, bool quick) {
     return wide ? Utf8Shape::Wide : narrow ? Utf8Shape::Narrow : Utf8Shape::Ascii;
 }
 
+// Line breaks: CR LF, a lone CR and a lone LF each count once.
 std::size_t Breaks(std::string_view s) {
     std::size_t n = 0;
-    for (const char c : s) n += c == '\r' || c == '\n';
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n' || (s[i] == '\r' && !(i + 1 < s.size() && s[i + 1] == '\n'))) ++n;
+    }
     return n;
 }
 
@@ -75,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // UTF-16 (its byte-order mark first): converted whole or refused with no lines.
     const std::optional<std::string> wide = Utf16ProblemFileToCp932(bytes);
     Require(HasUtf16Bom(bytes) == (file.encoding == ProblemFileEncoding::Utf16), "UTF-16 told wrongly");
-    Require(!file.refused || (file.encoding == ProblemFileEncoding::Utf16 && !wide && file.lines.empty()),
-            "a refused file that is no broken UTF-16, or one with lines");
+    Require(!file.refused || (((file.encoding == ProblemFileEncoding::Utf16 && !wide) ||
+                               (file.encoding == ProblemFileEncoding::Utf32 && HasUtf32Bom(bytes))) &&
+                              file.lines.empty()),
+            "a refused file that is no broken UTF-16 nor UTF-32, or one with lines");
     Require(!(HasUtf16Bom(bytes) && file.fromUtf8), "UTF-16 taken for UTF-8");
     std::string_view text = bytes;
     if (file.refused) text = {};
@@ -84,8 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (twin) {
         // Conversion never makes or eats a line break: code page 932 has none inside a letter.
         std::string_view utf8 = bytes;
-        if (utf8.starts_with(kUtf8Bom)) utf8.remove_prefix(kUtf8Bom.size());
-        Require(ReferenceShape(utf8, false) != Utf8Shape::NotUtf8, "converted a file that is not UTF-8");
+        if (utf8.starts_with(kUtf8Bom)) {
+            while (utf8.starts_with(kUtf8Bom)) utf8.remove_prefix(kUtf8Bom.size());
+        }
+        // Bad UTF-8 only in lines that came out empty and are named.
+        Require(!file.faults.empty() || ReferenceShape(utf8, false) != Utf8Shape::NotUtf8,
+                "converted a file that is not UTF-8 without naming a line");
+        for (const Utf8LineFault& fault : file.faults) {
+            Require(fault.offset < bytes.size(), "a fault beyond the file");
+            Require(fault.line > file.lines.size() || file.lines[fault.line - 1].empty(), "a named line has letters");
+        }
         Require(Breaks(*twin) == Breaks(utf8), "converting changed the line breaks");
         text = *twin;
     }

@@ -51,7 +51,7 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) noexcept {
 std::string FormatDecimal(std::int32_t value) { return std::to_string(value); }
 
 std::string_view RecordText(std::string_view bytes) noexcept {
-    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+    while (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
     return bytes;
 }
 

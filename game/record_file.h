@@ -16,8 +16,8 @@ inline constexpr std::string_view kRecordFileName = "hi.dat";
 // crash's leftovers, a link to something else) and is refused before it is read.
 inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{64} << 10;
 
-// The record file's text: its bytes without a UTF-8 byte-order mark in front,
-// which an editor may have put there.
+// The record file's text: its bytes without the UTF-8 byte-order marks in front,
+// which an editor may have put there (one, or one more behind another's).
 [[nodiscard]] std::string_view RecordText(std::string_view bytes) noexcept;
 
 // Line 0 of the record file's contents as a number, or nothing.

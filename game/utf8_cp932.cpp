@@ -128,7 +128,11 @@ Utf8Shape ScanUtf8(std::string_view bytes) noexcept {
     return multi ? Utf8Shape::Narrow : Utf8Shape::Ascii;
 }
 
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+namespace {
+
+// The conversion of both: stops at the first failure when `faults` is null, else
+// empties the line that failed and goes on with the next.
+std::optional<std::string> ConvertUtf8(std::string_view utf8, std::vector<Utf8LineFault>* faults) {
     Iconv cd("CP932", "UTF-8");
     if (!cd.ok()) return std::nullopt;
 
@@ -150,28 +154,82 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 
     std::string out(utf8.size(), '\0');  // never longer than the UTF-8 it comes from
     char* o = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* p = begin;
     const auto* const end = p + utf8.size();
+    std::size_t line = 1;
+    char* lineOut = o;  // where the current line's output starts
     while (p < end) {
+        if (faults != nullptr && (*p == '\n' || *p == '\r')) {
+            // Every break comes out as one LF: an emptied line between a lone CR
+            // and an LF must not let them meet as one CR LF.
+            if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+            ++p;
+            ++line;
+            *o++ = '\n';
+            lineOut = o;
+            continue;
+        }
         const std::size_t size = SequenceSize(p, end);
-        if (size == 0) return std::nullopt;
         std::uint16_t code = kNoCode;
         if (size == 4) {
             code = ask(p, size);  // beyond the table: asked each time (and never found)
-        } else {
+        } else if (size != 0) {
             const std::uint32_t cp = size == 1   ? p[0]
                                      : size == 2 ? (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu)
                                                  : (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
             code = codes[cp];
             if (code == kNotAsked) code = codes[cp] = ask(p, size);
         }
-        if (code == kNoCode) return std::nullopt;
+        if (code == kNoCode) {
+            if (faults == nullptr) return std::nullopt;
+            faults->push_back({line, static_cast<std::size_t>(p - begin), size == 0});
+            o = lineOut;
+            while (p < end && *p != '\n' && *p != '\r') ++p;
+            continue;
+        }
         if (code > 0xFF) *o++ = static_cast<char>(code >> 8);
         *o++ = static_cast<char>(code & 0xFF);
         p += size;
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return ConvertUtf8(utf8, nullptr); }
+
+std::optional<std::string> Utf8LinesToCp932(std::string_view utf8, std::vector<Utf8LineFault>& faults) {
+    return ConvertUtf8(utf8, &faults);
+}
+
+Utf8Tally TallyUtf8(std::string_view bytes) noexcept {
+    Utf8Tally t;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        while (p < end && *p < 0x80) ++p;
+        if (p == end) break;
+        const std::size_t size = SequenceSize(p, end);
+        if (size == 0) {
+            ++t.malformed;
+            ++p;
+            // Code page 932 text is malformed at nearly every letter: stop early.
+            if (t.malformed >= 64 && t.malformed > t.multi) break;
+            continue;
+        }
+        ++t.multi;
+        if (size >= 3) ++t.wide;
+        p += size;
+    }
+    return t;
 }
 
 struct Cp932ToUtf8::Handle {

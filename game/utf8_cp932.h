@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pikoran {
 
@@ -29,6 +30,29 @@ enum class Utf8Shape {
 // has no code in code page 932, when the input is not UTF-8, or when iconv has no
 // such table.
 [[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// Where a line of mostly UTF-8 text could not be converted.
+struct Utf8LineFault {
+    std::size_t line = 0;    // counted from 1, as CR LF, CR or LF end lines
+    std::size_t offset = 0;  // of the first byte that failed, from the start of the text
+    bool malformed = false;  // not UTF-8 there; otherwise a character code page 932 lacks
+};
+
+// The same a line at a time: a line holding malformed UTF-8 or a character that
+// code page 932 lacks comes out empty (every line break, CR LF, CR or LF, comes out
+// as one LF, so the lines after it keep their numbers), and is listed in `faults`. Nothing only when iconv has no
+// such table.
+[[nodiscard]] std::optional<std::string> Utf8LinesToCp932(std::string_view utf8, std::vector<Utf8LineFault>& faults);
+
+// How much of `bytes` reads as UTF-8: well-formed sequences of two or more bytes,
+// those of three or four among them, and malformed sequences. Gives up counting
+// once malformed sequences plainly outnumber the rest.
+struct Utf8Tally {
+    std::size_t multi = 0;
+    std::size_t wide = 0;
+    std::size_t malformed = 0;
+};
+[[nodiscard]] Utf8Tally TallyUtf8(std::string_view bytes) noexcept;
 
 // Code page 932 text as UTF-8 for showing it outside the window (terminal, JSON).
 // A letter that doesn't decode (cut as the game cuts letters, so both bytes of a

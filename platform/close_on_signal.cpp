@@ -1,7 +1,9 @@
 // Termination signals turned into a close of the window.
 #include "close_on_signal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -33,12 +35,20 @@ void OnSignal(int sig) {
 
 }  // namespace
 
+bool TerminationRequested() noexcept { return signalled != 0; }
+
 void CloseOnTerminationSignals(QWidget* window) {
     if (wakeFds[0] >= 0 || ::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window = QPointer<QWidget>(window)] {
         char byte;
         while (::read(wakeFds[0], &byte, 1) > 0) {
+        }
+        // A box that is open holds its own event loop: closed, so that closing the
+        // window and quitting are not held up behind it.
+        while (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            box->done(QDialog::Rejected);
+            box->hide();
         }
         if (window) window->close();
         QCoreApplication::quit();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,12 +30,22 @@ inline constexpr std::size_t kMaxOtherFileBytes = std::size_t{32} << 20;
 // Throws "ファイル <path> を作成できません" when it can't be created (read-only
 // file or folder), "ストリームへの書き込みエラー" when writing fails (disk full).
 void ReplaceFile(const QString& path, const std::string& bytes);
+// The same, but asks `keepOld` once the new content is on disk, just before it
+// takes the old one's place: when it says so, the old file stays and this returns
+// false.
+bool ReplaceFileUnless(const QString& path, const std::string& bytes, const std::function<bool()>& keepOld);
 
 // Saves the record file for the game. Two copies of the game may play in one
-// folder: the folder is locked while the file is read and replaced, and unless
-// the save is a reset (`overwrite`), a file whose line 0 already holds a higher
-// record is left as it is. Returns nothing when the file was written, else the
-// file's contents, which hold the higher record. Throws as ReplaceFile does.
+// folder: while the file is read and replaced, the folder is locked through
+// .pikoran-lock, a file of mode 0600 that only the player can open. A save waits
+// for another copy's save with the window answering (paint, pings, signals; the
+// player's input waits), and writes nothing without the lock: when it can't be
+// had (another user's file in its place, or another copy holding it for 20 s, or
+// a termination signal arrived meanwhile) this throws, and the record stays
+// unsaved. Unless the save is a reset (`overwrite`), a file whose line 0 holds a
+// higher record is left as it is; it is read once more just before the rename.
+// Returns nothing when the file was written, else the file's contents, which
+// hold the higher record. Throws as ReplaceFile does.
 [[nodiscard]] std::optional<std::string> SaveRecordFile(const QString& path, const SaveRecord& save);
 
 }  // namespace pikoran::ui

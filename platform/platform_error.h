@@ -43,6 +43,10 @@ private:
 [[nodiscard]] inline PlatformError CannotConvertUtf16(const QString& path) {
     return PlatformError(QStringLiteral("ファイル %1 の UTF-16 を変換できません").arg(VisibleText(path)));
 }
+// A UTF-32 problem file, refused by name.
+[[nodiscard]] inline PlatformError Utf32Refused(const QString& path) {
+    return PlatformError(QStringLiteral("ファイル %1 は UTF-32 なので読めません").arg(VisibleText(path)));
+}
 // "'<text>' は整数ではありません", quoting a few dozen characters of the text.
 [[nodiscard]] inline PlatformError NotAnInteger(const QString& text) {
     return PlatformError(QStringLiteral("'%1' は整数ではありません").arg(ShortQuote(text)));

@@ -28,7 +28,9 @@ sf_count_t Length(void* user) { return static_cast<BoundedFile*>(user)->length; 
 sf_count_t Seek(sf_count_t offset, int whence, void* user) {
     auto& f = *static_cast<BoundedFile*>(user);
     const sf_count_t base = whence == SEEK_CUR ? f.at : whence == SEEK_END ? f.length : 0;
-    f.at = std::clamp<sf_count_t>(base + offset, 0, f.length);
+    // Clamped before adding: an offset near the type's limit (an RF64 header may
+    // claim sizes of 2^63 - 1) must not overflow.
+    f.at = offset > f.length - base ? f.length : offset < -base ? 0 : base + offset;
     return f.at;
 }
 

@@ -30,13 +30,17 @@ constexpr std::string_view kUsage =
     "dealt or the message the game refuses it with, its level marks, its accepted\n"
     "answers and the letters dealt onto the board. Files may be code page 932 or\n"
     "UTF-8 or UTF-16 with its byte-order mark (converted as the game converts them).\n"
+    "A UTF-8 line with bad bytes or a character code page 932 lacks is named with\n"
+    "the byte offset of the fault and counted as refused; the game leaves it out.\n"
+    "UTF-32 files are refused.\n"
     "Empty lines are dropped by the game before it draws a line: they are counted,\n"
     "not shown. Text is printed as UTF-8; bytes that are no code page 932 text and\n"
     "control characters show as \\xNN, in file names too. Files over 32 MB are\n"
     "refused, as the game refuses them.\n"
     "\n"
     "  --json    one JSON object per line: file, line, ok, error, level, answers,\n"
-    "            letters, notes; then one per file: file, summary; for a file\n"
+    "            letters, notes (and offset, for a line the game leaves out);\n"
+    "            then one per file: file, summary; for a file\n"
     "            that can't be read: file, error\n"
     "  --strict  notes (an answer that no order of the letters can make) count as\n"
     "            failures too\n"
@@ -184,10 +188,21 @@ public:
                                         : "ファイル " + shown + " は開けません");
         }
         const pikoran::ProblemFile file = pikoran::ReadProblemFile(read.bytes);
+        if (file.refused && file.encoding == pikoran::ProblemFileEncoding::Utf32) {
+            return Unreadable(path, "ファイル " + shown + " は UTF-32 なので読めません");
+        }
         if (file.refused) return Unreadable(path, "ファイル " + shown + " の UTF-16 を変換できません");
         Tally tally;
         tally.lines = static_cast<int>(file.lines.size());
+        std::size_t nextFault = 0;
         for (std::size_t i = 0; i < file.lines.size(); ++i) {
+            // A UTF-8 line that could not be converted: the game has it empty and
+            // never deals it.
+            if (nextFault < file.faults.size() && file.faults[nextFault].line == i + 1) {
+                ++tally.refused;
+                PrintFault(path, file.faults[nextFault++]);
+                continue;
+            }
             if (file.lines[i].empty()) {
                 ++tally.empty;
                 continue;
@@ -197,6 +212,11 @@ public:
             ++(s.ok() ? tally.dealable : tally.refused);
             if (!notes.empty()) ++tally.notes;
             Print(path, static_cast<int>(i + 1), s, notes);
+        }
+        // A last line without a break that came out empty is no line at all.
+        for (; nextFault < file.faults.size(); ++nextFault) {
+            ++tally.refused;
+            PrintFault(path, file.faults[nextFault]);
         }
         if (tally.dealable + tally.refused == 0) {
             // Nothing left to draw: the deal splits an empty line and refuses it.
@@ -266,6 +286,27 @@ private:
             if (lineNo > 0) std::cout << lineNo << ":";
             std::cout << " note: " << note << "\n";
         }
+    }
+
+    void PrintFault(const std::string& path, const pikoran::Utf8LineFault& fault) const {
+        const std::string error = fault.malformed ? "not UTF-8 at byte offset " + std::to_string(fault.offset)
+                                                  : "a character code page 932 lacks at byte offset " +
+                                                        std::to_string(fault.offset);
+        if (options_.json) {
+            nlohmann::ordered_json j;
+            j["file"] = ShownName(path, true);
+            j["line"] = fault.line;
+            j["ok"] = false;
+            j["error"] = error + ": the game leaves the line out";
+            j["level"] = "";
+            j["answers"] = nlohmann::ordered_json::array();
+            j["letters"] = nlohmann::ordered_json::array();
+            j["notes"] = nlohmann::ordered_json::array();
+            j["offset"] = fault.offset;
+            std::cout << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+            return;
+        }
+        std::cout << ShownName(path, false) << ":" << fault.line << ": " << error << ": the game leaves the line out\n";
     }
 
     void PrintSummary(const std::string& path, const Tally& t, pikoran::ProblemFileEncoding encoding) const {

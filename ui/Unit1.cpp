@@ -487,13 +487,15 @@ namespace {
 // A problem file as read and cut on the loading thread.
 struct LoadedFile {
     pikoran::ReadFailure failure = pikoran::ReadFailure::None;
-    std::optional<pikoran::ProblemLines> lines;  // nothing: UTF-16 that can't be converted
+    std::optional<pikoran::ProblemLines> lines;  // nothing: UTF-16 that can't be converted, or UTF-32
+    bool utf32 = false;
 };
 
 LoadedFile LoadProblemFileAt(const QByteArray& path) {
     pikoran::FileRead read = pikoran::ReadRegularFile(path.toStdString(), pikoran::kMaxProblemFileBytes);
     if (!read.ok()) return {read.failure, std::nullopt};
-    return {pikoran::ReadFailure::None, pikoran::LoadProblemFile(std::move(read.bytes))};
+    const bool utf32 = pikoran::HasUtf32Bom(read.bytes);
+    return {pikoran::ReadFailure::None, pikoran::LoadProblemFile(std::move(read.bytes)), utf32};
 }
 
 }  // namespace
@@ -513,7 +515,7 @@ void Tvorta::FileListBox1Click() {
                                          if (loaded.failure == pikoran::ReadFailure::TooLarge)
                                              throw TooLarge(path, pikoran::kMaxProblemFileBytes);
                                          if (loaded.failure != pikoran::ReadFailure::None) throw CannotOpen(path);
-                                         if (!loaded.lines) throw CannotConvertUtf16(path);
+                                         if (!loaded.lines) throw loaded.utf32 ? Utf32Refused(path) : CannotConvertUtf16(path);
                                          game_.LoadProblemLines(std::move(*loaded.lines));
                                          loadedOk = true;
                                          return pikoran::Effects{};

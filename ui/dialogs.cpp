@@ -3,11 +3,22 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
+
+#include "close_on_signal.h"
+
 namespace pikoran::ui {
 
 namespace {
 
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    // On the way out after a termination signal nobody is there to answer a box:
+    // the text goes to standard error instead.
+    if (TerminationRequested()) {
+        const QByteArray line = "pikoran: " + text.toLocal8Bit() + '\n';
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        return;
+    }
     // One blank, not "": the window system would put the program's name in an
     // empty title.
     QMessageBox box(icon, QStringLiteral(" "), text, QMessageBox::Ok, parent);

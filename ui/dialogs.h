@@ -13,7 +13,8 @@ namespace pikoran::ui {
 [[nodiscard]] QString ErrorBoxText(const QString& message);
 
 // The error box: the error icon, the text above, one OK button, a blank title.
-// Modal; returns when the player has closed it.
+// Modal; returns when the player has closed it. After a termination signal no box
+// opens: the text goes to standard error.
 void ShowErrorBox(QWidget* parent, const QString& message);
 
 // The simple message box: the text, one OK button, no icon, a blank title.

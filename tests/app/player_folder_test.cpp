@@ -140,6 +140,26 @@ TEST_F(PlayerFolderTest, AnUpgradeReachesThePlayerAndLeavesTheirFilesAlone) {
     EXPECT_FALSE(Exists(game + "/added.txt"));
 }
 
+// The list of links the game made decides what it may remove or bring back: a
+// dangling link the player made stays, and a list too large to read is not taken
+// for an empty one (which would bring back the links the player removed).
+TEST_F(PlayerFolderTest, OnlyListedLinksAreTouched) {
+    const QByteArray game = prepare(place());
+    ASSERT_EQ(::symlink((shipped_ + "/gone.txt").constData(), (game + "/mine.txt").constData()), 0);
+    ASSERT_EQ(::unlink((game + "/kana.txt").constData()), 0);
+    ASSERT_EQ(prepare(place()), game);
+    EXPECT_EQ(LinkTarget(game + "/mine.txt"), shipped_ + "/gone.txt");
+    EXPECT_FALSE(Exists(game + "/kana.txt"));
+
+    QByteArray list = Read(game + "/.pikoran-links");
+    ASSERT_TRUE(list.contains("kana.txt\n"));
+    for (int i = 0; list.size() <= 64 * 1024; ++i) list += "old-name-" + QByteArray::number(i) + ".txt\n";
+    Write(game + "/.pikoran-links", list);
+    ASSERT_EQ(prepare(place()), game);
+    EXPECT_FALSE(Exists(game + "/kana.txt"));
+    EXPECT_EQ(Read(game + "/.pikoran-links"), list);
+}
+
 TEST_F(PlayerFolderTest, ARecordLinkIsNeverWrittenThrough) {
     const QByteArray game = home_ + "/.local/share/pikoran";
     ASSERT_EQ(::mkdir((home_ + "/.local").constData(), 0700), 0);
@@ -222,6 +242,23 @@ INSTANTIATE_TEST_SUITE_P(
                    MakeDir(r + "/xdg", 0700);
                    MakeDir(r + "/xdg/pikoran", 0755, kSomeoneElse);
                    return std::pair{r + "/xdg", r + "/xdg/pikoran/hi.dat"};
+               }},
+        // An ancestor open to all: someone else could move "share" away after the
+        // checks and put a folder of theirs (with hi.dat linked anywhere) in its place.
+        Unsafe{"ancestor_open_to_all", false,
+               [](const QByteArray& r) {
+                   MakeDir(r + "/local", 0777);
+                   MakeDir(r + "/local/share", 0700);
+                   return std::pair{r + "/local/share", r + "/local/share/pikoran"};
+               }},
+        // sudo -E with the player's data home a link to a folder of root's.
+        Unsafe{"data_home_linked_by_someone_else_to_a_folder_of_root", true,
+               [](const QByteArray& r) {
+                   MakeDir(r + "/rootish", 0755);
+                   MakeDir(r + "/player", 0755, kSomeoneElse);
+                   (void)::symlink((r + "/rootish").constData(), (r + "/player/share").constData());
+                   (void)::lchown((r + "/player/share").constData(), kSomeoneElse, kSomeoneElse);
+                   return std::pair{r + "/player/share", r + "/rootish/pikoran"};
                }},
         // sudo -E: root with a player's HOME creates nothing of root's in it.
         Unsafe{"missing_data_home_in_someone_elses_home", true,

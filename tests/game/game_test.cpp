@@ -691,6 +691,7 @@ TEST(RecordFile, LineZeroIsReadPastAByteOrderMark) {
     EXPECT_EQ(g.fields().bestScore, 1234);
     EXPECT_EQ(g.view().Label12, "1234");
     EXPECT_EQ(RecordBest("\xEF\xBB\xBF" "77\nx"), 77);
+    EXPECT_EQ(RecordBest("\xEF\xBB\xBF\xEF\xBB\xBF" "78\nx"), 78);  // a mark, then U+FEFF
     EXPECT_EQ(RecordBest("77 \nx"), std::nullopt);
 }
 

@@ -86,11 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"bom_kana", kBom + "あい\n", {kA + kI}, true},
         FileCase{"bom_two_byte_utf8_only", kBom + "αβ\n", {"\x83\xbf\x83\xc0"}, true},
 
+        // A doubled mark (an editor adding its own) goes as well.
+        FileCase{"bom_twice", kBom + kBom + "あい\n", {kA + kI}, true},
+        FileCase{"utf16_bom_twice", Utf16(u"\uFEFFあい"), {kA + kI}, false, kU16},
+
+        // UTF-8 with a character code page 932 lacks, or a few bad bytes, is still
+        // UTF-8: only the lines that can't be converted come out empty.
+        FileCase{"utf8_emoji_line_emptied", "あ😀\n", {""}, true},
+        FileCase{"utf8_outside_bmp_line_emptied", "いう\n𠮷野家\n", {kI + kU, ""}, true},
+        FileCase{"utf8_emptied_line_between_cr_and_lf", "あ\r😀\nい", {kA, "", kI}, true},
+        FileCase{"utf8_bom_and_emoji_line_emptied", kBom + "あ😀\nい\n", {"", kI}, true},
+        FileCase{"utf8_one_bad_byte", "たまご\nりんご\n\xff\n", {"\x82\xbd\x82\xdc\x82\xb2", "\x82\xe8\x82\xf1\x82\xb2", ""}, true},
+        FileCase{"utf8_cut_inside_the_last_letter", "あいう\nいうあ\nうあい\r\nあ\xe3\x81", {kA + kI + kU, kI + kU + kA, kU + kA + kI}, true},
+
         // Anything else is taken byte for byte.
-        FileCase{"utf8_emoji_unchanged", "あ😀\n", {"あ😀"}},
-        FileCase{"utf8_outside_bmp_unchanged", "𠮷野家\n", {"𠮷野家"}},
-        FileCase{"utf8_bom_and_emoji_keeps_bom", kBom + "あ😀\n", {kBom + "あ😀"}},
         FileCase{"bom_before_cp932_unchanged", kBom + kA + "\n", {kBom + kA}},
+        FileCase{"cp932_with_a_stray_utf8_lookalike_unchanged", "\xe3\x81\x82" + kA + kI + kU + "\n", {"\xe3\x81\x82" + kA + kI + kU}},
         // Half-width katakana "ﾎｲ" is also well-formed UTF-8 ("β"): it stays code page 932.
         FileCase{"halfwidth_katakana_unchanged", "\xce\xb2\xce\xb3\n", {"\xce\xb2\xce\xb3"}},
         FileCase{"utf8_truncated_at_end_unchanged", "あい\xe3\x81", {"あい\xe3\x81"}},
@@ -106,8 +117,35 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"utf16_bom_only", Utf16(u""), {}, false, kU16},
         FileCase{"utf16_emoji_refused", Utf16(u"あ\U0001F600"), {}, false, kU16, true},
         FileCase{"utf16_odd_byte_refused", Utf16(u"abc") + "x", {}, false, kU16, true},
-        FileCase{"utf16_lone_surrogate_refused", Utf16(u"a") + "\x00\xD8" + "b", {}, false, kU16, true}),
+        FileCase{"utf16_lone_surrogate_refused", Utf16(u"a") + "\x00\xD8" + "b", {}, false, kU16, true},
+        // UTF-32 looks like UTF-16 with a NUL in front: refused as what it is.
+        FileCase{"utf32le_refused", std::string("\xFF\xFE\0\0a\0\0\0", 8), {}, false, ProblemFileEncoding::Utf32, true},
+        FileCase{"utf32be_refused", std::string("\0\0\xFE\xFF\0\0\0a", 8), {}, false, ProblemFileEncoding::Utf32, true}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// The lines of a UTF-8 file that came out empty are named with the offset of the
+// byte that failed, counted from the start of the file (its marks included).
+TEST(Utf8ProblemFile, NamesTheLinesItEmptied) {
+    struct Case {
+        std::string bytes;
+        std::vector<Utf8LineFault> faults;
+    };
+    const Case cases[] = {
+        {"たまご\nりんご\n\xff\n", {{3, 20, true}}},
+        {kBom + "あいうえお\r\nい😀\r\nう\xe3\x81", {{2, 23, false}, {3, 32, true}}},
+        {"あ\rい\r\nう\nえ\xc0\n", {{4, 16, true}}},
+    };
+    for (const Case& c : cases) {
+        const ProblemFile file = ReadProblemFile(c.bytes);
+        EXPECT_TRUE(file.fromUtf8);
+        ASSERT_EQ(file.faults.size(), c.faults.size()) << c.bytes;
+        for (std::size_t i = 0; i < c.faults.size(); ++i) {
+            EXPECT_EQ(file.faults[i].line, c.faults[i].line) << c.bytes;
+            EXPECT_EQ(file.faults[i].offset, c.faults[i].offset) << c.bytes;
+            EXPECT_EQ(file.faults[i].malformed, c.faults[i].malformed) << c.bytes;
+        }
+    }
+}
 
 // Every character of the code page, written as UTF-8 in one file, comes back as the
 // same characters: no two code points may get each other's codes on the way.

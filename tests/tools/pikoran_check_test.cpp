@@ -200,6 +200,29 @@ TEST_F(CheckTool, Utf8FileReadsLikeItsCp932Twin) {
     EXPECT_EQ(summaryB[0]["summary"]["utf8"], true);
 }
 
+// UTF-8 with a stray byte stays UTF-8: the good lines read as they are, and the bad
+// one is named with its byte offset and counted as refused; in --json too.
+TEST_F(CheckTool, Utf8WithABadByteNamesTheLine) {
+    const std::string path = Write("stray.txt", "たまご??\nりんご?\n\xff\n").string();
+    const ToolRun text = Check({path});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find(path + ":1: ok  level \"??\""), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(path + ":3: not UTF-8 at byte offset 23: the game leaves the line out"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("(read as UTF-8)"), std::string::npos) << text.out;
+
+    const ToolRun run = Check({"--json", path});
+    const auto [lines, summaries] = Parse(run.out);
+    EXPECT_EQ(lines.at(2).at("answers").at(0), "りんご");
+    EXPECT_EQ(lines.at(3).at("ok"), false);
+    EXPECT_EQ(lines.at(3).at("offset"), 23);
+    EXPECT_EQ(summaries.at(0).at("summary").at("refused"), 1);
+
+    const ToolRun wide = Check({Write("wide32.txt", std::string("\xFF\xFE\0\0a\0\0\0", 8)).string()});
+    EXPECT_EQ(wide.status, 2);
+    EXPECT_EQ(wide.err, "ファイル " + (dir_ / "wide32.txt").string() + " は UTF-32 なので読めません\n");
+}
+
 // Exit status: 0 when every line deals, 1 when one is refused (a file with nothing
 // left to draw is refused as the deal refuses it), 2 when a file can't be read.
 TEST_F(CheckTool, ExitStatus) {

@@ -1,7 +1,8 @@
 // Files that attack the game: a record file that is huge, endless, zero-filled or
 // starts with a byte-order mark; problem files that never end or are UTF-16; file
-// names with control characters; a record that failed to save; and two copies of
-// the game saving their records in one folder.
+// names with control characters; UTF-32; a record that failed to save; two copies
+// of the game saving their records in one folder, one of them slow; another user
+// trying to hold the record's lock; and a termination signal while a box would wait.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,29 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstring>
-#include <iostream>
-#include <string>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QStandardPaths>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Unit1.h"
+#include "close_on_signal.h"
 #include "dialogs.h"
 #include "drawn_items.h"
 #include "effects.h"
@@ -110,9 +127,80 @@ struct Game {
 // started; on "play" plays a game of CORRECT correct answers and says "score: N"
 // and "best: <best-record box>"; ends on "quit".
 // "--child save-many FOLDER PARITY": saves the records PARITY, PARITY + 2, ... 1999.
+// "--child save-one PATH VALUE": saves the record VALUE and says "done".
+// "--child hold FOLDER": as another user, locks the folder and every file in it that
+// it can open, says "ready" and holds them until its input ends.
+// "--child terminate FOLDER": a window with a record it could not save gets SIGTERM;
+// says "boxes: N" (boxes that waited for an answer) once the event loop ends.
 int Child(int argc, char** argv) {
-    if (argc != 3) return 2;
+    if (argc < 2) return 2;
     const std::string mode = argv[0];
+    if (mode == "save-one" && argc == 3) {
+        const QString path = QString::fromLocal8Bit(argv[1]);
+        try {
+            const auto higher = pikoran::ui::SaveRecordFile(path, pikoran::SaveRecord{std::string(argv[2]) + "\r\n"});
+            std::cout << (higher ? "kept the higher record" : "done") << std::endl;
+        } catch (const PlatformError& error) {
+            std::cout << "error: " << error.what() << std::endl;
+        }
+        return 0;
+    }
+    if (mode == "hold") {
+        std::vector<int> held;
+        const int folder = ::open(argv[1], O_RDONLY | O_DIRECTORY);
+        if (folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) == 0) held.push_back(folder);
+        for (const QString& name : QDir(QString::fromLocal8Bit(argv[1])).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const int fd = ::open(QFile::encodeName(QString::fromLocal8Bit(argv[1]) + '/' + name).constData(), O_RDONLY | O_NONBLOCK);
+            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) held.push_back(fd);
+        }
+        std::cout << "ready " << held.size() << std::endl;
+        std::string rest((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        return 0;
+    }
+    if (mode == "terminate") {
+        QApplication app(argc, argv);
+        const QString folder = QString::fromLocal8Bit(argv[1]);
+        Tvorta form(folder);
+        form.show();
+        // hi.dat turns into a folder: the new record can't be saved (as on a full disk).
+        QFile::remove(folder + "/hi.dat");
+        QDir(folder).mkdir("hi.dat");
+        form.browser->setDirectory(folder);
+        form.browser->fileList()->setCurrentRow(0);
+        form.FileListBox1Click();
+        while (form.loadingProblemFile()) QTest::qWait(5);
+        // "after": the signal comes once the game's box was answered; "box-open":
+        // while the box of the failed save waits for an answer.
+        const bool boxOpen = argc > 2 && std::string(argv[2]) == "box-open";
+        QStringList errors;
+        if (!boxOpen) {
+            form.setDialogs(std::make_unique<RecordingDialogs>(errors));
+            PlayGame(form, 1);
+            if (errors.size() != 1) return 3;
+        }
+        form.setDialogs(nullptr);  // the real, modal boxes from here on
+        pikoran::ui::CloseOnTerminationSignals(&form);
+        int boxes = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++boxes;  // waits for an answer nobody gives: closed here so the test ends
+                box->done(QDialog::Rejected);
+            }
+        });
+        // Long after the signal has been handled: a box open then is one that waits.
+        watch.start(2000);
+        QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+        if (boxOpen) {
+            PlayGame(form, 1);  // its end shows the box; the signal comes in the box's loop
+            QTest::qWait(2500);
+        } else {
+            QApplication::exec();
+        }
+        std::cout << "boxes: " << boxes << (form.isVisible() ? " shown" : "") << std::endl;
+        return 0;
+    }
+    if (argc != 3) return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (mode == "save-many") {
         // Each copy beats its own last record every time, the two copies in turns:
@@ -141,6 +229,32 @@ int Child(int argc, char** argv) {
                   << "\nerrors: " << errors.size() << std::endl;
     }
     return 0;
+}
+
+// The process that strace (`tracer`) started, or 0 while there is none yet.
+qint64 TracedChild(qint64 tracer) {
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer));
+    if (children.open(QIODevice::ReadOnly)) return children.readAll().trimmed().split(' ').value(0).toLongLong();
+    // Kernels without that file: the process whose parent is the tracer.
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (pid.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == tracer) return pid.toLongLong();
+    }
+    return 0;
+}
+
+// Whether process `pid` holds a lock taken with flock (from /proc/locks).
+bool HoldsALock(qint64 pid) {
+    QFile locks("/proc/locks");
+    if (pid <= 0 || !locks.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields[1] == "FLOCK" && fields[4].toLongLong() == pid) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -217,6 +331,13 @@ private slots:
         g.pick(name);
         QCOMPARE(g.errors.value(0), QStringLiteral("ファイル %1 の UTF-16 を変換できません")
                                         .arg(g.file(QStringLiteral("bad\\x1b[31m\\x0aname.txt"))));
+        QCOMPARE(g.form->game().Memo1().size(), std::size_t{2});
+
+        // UTF-32 is refused by name, its NULs never dealt.
+        QVERIFY(WriteFile(g.file("wide32.txt"), QByteArray("\xFF\xFE\x00\x00x\x00\x00\x00y\x00\x00\x00", 12)));
+        g.errors.clear();
+        g.pick("wide32.txt");
+        QCOMPARE(g.errors.value(0), QStringLiteral("ファイル %1 は UTF-32 なので読めません").arg(g.file("wide32.txt")));
         QCOMPARE(g.form->game().Memo1().size(), std::size_t{2});
     }
 
@@ -319,6 +440,141 @@ private slots:
         QCOMPARE(low.value("best"), higherFirst ? high.value("score") : low.value("score"));
         QCOMPARE(high.value("errors"), QByteArray("0"));
         QCOMPARE(low.value("errors"), QByteArray("0"));
+    }
+
+    // A copy whose save is slow (its fsync held up 6 s by strace) holds the lock all
+    // that time: the other copy waits for it, with its window answering, then finds
+    // the record the slow one saved and writes its higher one. Also in a folder whose
+    // name is not UTF-8, reached as the game reaches it, through /proc/self/fd.
+    void aSlowSaveIsWaitedFor_data() {
+        QTest::addColumn<bool>("byteName");
+        QTest::newRow("plain folder") << false;
+        QTest::newRow("folder named with 0xFF") << true;
+    }
+    void aSlowSaveIsWaitedFor() {
+        QFETCH(bool, byteName);
+        int fd = -1;
+        QTemporaryDir dir;
+        // QTemporaryDir can't remove a name that is not UTF-8.
+        const std::unique_ptr<void, std::function<void(void*)>> cleanUp(&fd, [&](void*) {
+            if (fd >= 0) ::close(fd);
+            std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(dir.path()).toStdString()) / "rec\xff");
+        });
+        const QString strace = QStandardPaths::findExecutable("strace");
+        if (strace.isEmpty()) QSKIP("strace is not installed");
+        QString folder = QDir::cleanPath(dir.path());
+        QString childFolder = folder;
+        if (byteName) {
+            const QByteArray bytes = QFile::encodeName(folder) + "/rec\xff";
+            QVERIFY(::mkdir(bytes.constData(), 0700) == 0);
+            fd = ::open(bytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            folder = QStringLiteral("/proc/self/fd/%1").arg(fd);
+            childFolder = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(fd);
+        }
+        QVERIFY(WriteFile(folder + "/hi.dat", "0\r\n"));
+        QProcess slow;
+        slow.start(strace, {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_exit=6000000",
+                            QCoreApplication::applicationFilePath(), "--child", "save-one", childFolder + "/hi.dat", "241000"});
+        QVERIFY(slow.waitForStarted(5000));
+        // The copy under strace holds a lock (the system's list of locks says so):
+        // it is in the middle of its save.
+        QDeadlineTimer deadline(20000);
+        while (!HoldsALock(TracedChild(slow.processId())) && slow.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QTest::qWait(10);
+        }
+        if (slow.state() == QProcess::NotRunning && slow.readAllStandardError().contains("ptrace")) {
+            QSKIP("strace may not trace here (no ptrace in this container)");
+        }
+        QVERIFY2(HoldsALock(TracedChild(slow.processId())), "the slow copy never held a lock");
+
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(50);
+        const auto higher = pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"246000\r\n"});
+        tick.stop();
+        QVERIFY(!higher.has_value());
+        // (Its end may have been seen already while the save waited.)
+        QVERIFY(slow.state() == QProcess::NotRunning || slow.waitForFinished(30000));
+        QCOMPARE(slow.readAllStandardOutput().trimmed(), QByteArray("done"));
+        QCOMPARE(ReadFile(folder + "/hi.dat"), QByteArray("246000\r\n"));
+        QVERIFY2(ticks >= 10, qPrintable(QStringLiteral("the event loop ran %1 times while waiting").arg(ticks)));
+    }
+
+    // Another user who can read the folder locks it and every file there it can
+    // open: the save neither waits for them nor goes ahead unlocked. A lock file
+    // planted by someone else (a link, a file of theirs) is refused, nothing written.
+    void aStrangerCannotHoldTheLock() {
+        if (::geteuid() != 0) QSKIP("needs root to run a second user");
+        QTemporaryDir dir;
+        const QString folder = QDir::cleanPath(dir.path());
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(WriteFile(folder + "/hi.dat", "100\r\n"));
+        QVERIFY(!pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"150\r\n"}).has_value());
+
+        QProcess stranger;
+        stranger.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        });
+        stranger.start(QCoreApplication::applicationFilePath(), {"--child", "hold", folder});
+        QVERIFY(stranger.waitForReadyRead(20000));
+        QVERIFY(stranger.readLine().startsWith("ready"));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"200\r\n"}).has_value());
+        // A save of a few bytes: far below the seconds a stalled lock would take.
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QCOMPARE(ReadFile(folder + "/hi.dat"), QByteArray("200\r\n"));
+        stranger.closeWriteChannel();
+        QVERIFY(stranger.waitForFinished(10000));
+
+        const QStringList planted = QDir(folder).entryList({".pikoran*"}, QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(planted.size(), 1);
+        const QByteArray lock = QFile::encodeName(folder + '/' + planted.first());
+        for (const char* how : {"link", "theirs"}) {
+            QVERIFY(::unlink(lock.constData()) == 0);
+            if (std::strcmp(how, "link") == 0) {
+                QVERIFY(::symlink(QFile::encodeName(folder + "/victim").constData(), lock.constData()) == 0);
+            } else {
+                QVERIFY(WriteFile(QFile::decodeName(lock), ""));
+                QVERIFY(::chown(lock.constData(), 65534, 65534) == 0);
+                QVERIFY(::chmod(lock.constData(), 0666) == 0);
+            }
+            QString message;
+            try {
+                (void)pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"300\r\n"});
+            } catch (const PlatformError& error) {
+                message = error.message();
+            }
+            QVERIFY2(message.contains(QFile::decodeName(lock)), qPrintable(how + (": " + message)));
+            QCOMPARE(ReadFile(folder + "/hi.dat"), QByteArray("200\r\n"));
+            QVERIFY(!QFile::exists(folder + "/victim"));
+        }
+    }
+
+    // A termination signal while a record is unsaved and can't be saved (a full
+    // disk): the window closes and the program ends without a box waiting, also
+    // when the signal comes while the game's box is open.
+    void terminationNeverWaitsOnABox_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("after the game's box") << "after";
+        QTest::newRow("while the game's box is open") << "box-open";
+    }
+    void terminationNeverWaitsOnABox() {
+        QFETCH(QString, when);
+        Game g;
+        g.open("100\r\n");
+        g.form.reset();
+        QProcess copy;
+        copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        copy.setProcessEnvironment(env);
+        copy.start(QCoreApplication::applicationFilePath(), {"--child", "terminate", QDir::cleanPath(g.dir.path()), when});
+        QVERIFY(copy.waitForFinished(60000));
+        QCOMPARE(copy.exitCode(), 0);
+        QCOMPARE(copy.readAllStandardOutput().trimmed(), QByteArray("boxes: 0"));
     }
 
     // Two copies saving at once, over and over: the lock keeps every save whole, and
