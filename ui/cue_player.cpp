@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 
+#include <system_error>
+
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -138,7 +140,12 @@ CuePlayer::~CuePlayer() {
 
 void CuePlayer::start() {
     if (thread_.joinable()) return;
-    thread_ = std::thread([engine = engine_] { engine->run(); });
+    try {
+        thread_ = std::thread([engine = engine_] { engine->run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (the process limit): the cues are silent, and the
+        // next cue tries again.
+    }
 }
 
 void CuePlayer::play(Cue cue) {
