@@ -109,7 +109,9 @@ if [ "$SERVER" = pipewire ]; then
     }
     poll 10 "the null sink" null_sink
 fi
-pactl set-default-sink cues
+# With PipeWire the default sink is kept by the session manager, which may not be
+# ready for it yet ("Not supported"): try again.
+poll 10 "the default sink" pactl set-default-sink cues
 say "$(pactl info | grep '^Server Name')"
 
 # ---- the recording ----------------------------------------------------------------
