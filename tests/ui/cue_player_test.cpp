@@ -35,6 +35,7 @@
 
 #include "cue_player.h"
 #include "tone_runs.h"
+#include "stalled_mount.h"
 
 using pikoran::Cue;
 using pikoran::test::FindToneRuns;
@@ -42,9 +43,6 @@ using pikoran::test::Tone;
 using pikoran::ui::CuePlayer;
 using namespace std::chrono_literals;
 
-#ifndef STALLED_MOUNT_SERVER
-#define STALLED_MOUNT_SERVER ""
-#endif
 
 namespace {
 
@@ -114,55 +112,6 @@ std::chrono::milliseconds CpuOf(const QString& statFile) {
     const long long ticks = fields[11].toLongLong() + fields[12].toLongLong();
     return std::chrono::milliseconds(ticks * 1000 / ::sysconf(_SC_CLK_TCK));
 }
-
-// A file system whose "stall.txt" opens but never answers a read (the project's
-// FUSE server), mounted on a folder of its own; a watchdog kills the server after
-// a while, so a read stuck on it fails the test instead of hanging it.
-class StalledMount {
-public:
-    StalledMount() { QDir().mkpath(path()); }
-    ~StalledMount() { stop(); }
-    QString path() const { return dir_.filePath("mnt"); }
-    bool start() {
-        if (std::strlen(STALLED_MOUNT_SERVER) == 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) return false;
-        server_.start(QStringLiteral(STALLED_MOUNT_SERVER), {path()});
-        if (!server_.waitForStarted(5000)) return false;
-        QDeadlineTimer deadline(5000);
-        while (!QFileInfo::exists(path() + "/stall.txt")) {
-            if (deadline.hasExpired() || server_.state() != QProcess::Running) return false;
-            QThread::msleep(10);
-        }
-        const qint64 pid = server_.processId();
-        watchdog_ = std::thread([this, pid] {
-            std::unique_lock lock(mutex_);
-            if (!stopped_.wait_for(lock, std::chrono::seconds(20), [this] { return stopping_; })) ::kill(pid, SIGKILL);
-        });
-        return true;
-    }
-    // Kills the server: the kernel fails every read still waiting on it.
-    void stop() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        stopped_.notify_all();
-        if (watchdog_.joinable()) watchdog_.join();
-        if (server_.state() != QProcess::NotRunning) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-        ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
-        QProcess::execute(QStringLiteral("fusermount3"), {"-u", "-z", "-q", path()});
-    }
-
-private:
-    QTemporaryDir dir_;
-    QProcess server_;
-    std::thread watchdog_;
-    std::mutex mutex_;
-    std::condition_variable stopped_;
-    bool stopping_ = false;
-};
 
 // A PulseAudio of the test's own with one null sink "cues", on a socket in `dir`.
 class Server {

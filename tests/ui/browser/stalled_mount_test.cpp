@@ -36,10 +36,8 @@
 #include "form_button.h"
 #include "form_panel.h"
 #include "problem_browser.h"
+#include "stalled_mount.h"
 
-#ifndef STALLED_MOUNT_SERVER
-#define STALLED_MOUNT_SERVER ""
-#endif
 
 namespace {
 
@@ -59,57 +57,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
-// The FUSE server on a folder of its own. A watchdog kills it after a while, so a
-// window that blocks on its read fails the test instead of hanging it.
-class StalledMount {
-public:
-    StalledMount() { QVERIFY(QDir().mkpath(path())); }
-    ~StalledMount() { stop(); }
-
-    QString path() const { return dir_.filePath("mnt"); }
-
-    bool start() {
-        if (std::strlen(STALLED_MOUNT_SERVER) == 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) return false;
-        server_.start(QStringLiteral(STALLED_MOUNT_SERVER), {path()});
-        if (!server_.waitForStarted(5000)) return false;
-        for (int i = 0; i < 500 && !QFileInfo::exists(path() + "/words.txt"); ++i) {
-            if (server_.state() != QProcess::Running) return false;
-            QThread::msleep(10);
-        }
-        if (!QFileInfo::exists(path() + "/words.txt")) return false;
-        const qint64 pid = server_.processId();
-        watchdog_ = std::thread([this, pid] {
-            std::unique_lock lock(mutex_);
-            if (!stopped_.wait_for(lock, std::chrono::seconds(20), [this] { return stopping_; })) ::kill(pid, SIGKILL);
-        });
-        return true;
-    }
-
-    // Kills the server: the kernel fails every read still waiting on it.
-    void stop() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        stopped_.notify_all();
-        if (watchdog_.joinable()) watchdog_.join();
-        if (server_.state() != QProcess::NotRunning) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-        ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
-        QProcess::execute(QStringLiteral("fusermount3"), {"-u", "-z", "-q", path()});
-    }
-
-private:
-    QTemporaryDir dir_;
-    QProcess server_;
-    std::thread watchdog_;
-    std::mutex mutex_;
-    std::condition_variable stopped_;
-    bool stopping_ = false;
-};
 
 // The program's folder with its record.
 struct ProgramFolder {
