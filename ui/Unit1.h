@@ -20,6 +20,7 @@ class QTimer;
 namespace pikoran::ui {
 class BackgroundJob;
 class BlockProgressBar;
+class BoardKeys;
 class CuePlayer;
 class Dialogs;
 class DrawnBevel;
@@ -152,6 +153,9 @@ private:
     void startUp();
     void render();
     void handle(const std::function<pikoran::Effects()>& step);
+    // Tells a screen reader what the last step did: a remark, a judgement, the
+    // letters dealt, a pick or a move, the answer given up, the final score.
+    void announce(const pikoran::View& before, const pikoran::Fields& was);
     void reportCurrentException();
     void showError(const QString& message);
     [[nodiscard]] QString selectedFileForDeal() const;
@@ -170,6 +174,8 @@ private:
     // is still being read, a deal goes on as if it had not been chosen yet.
     QString settledFile_;
     QString pendingFile_;  // the file being read
+    pikoran::ui::BoardKeys* boardKeys_ = nullptr;  // owned by the form as its child
+    bool judging_ = false;  // "できたよ!!" is being handled: its remark is said even when it repeats
     bool centred_ = false;
     bool closing_ = false;
     bool closeSaveTried_ = false;

@@ -547,7 +547,6 @@ void WindowTest::hints_data() {
     const QString correct = "全問正解でボーナス点!";
     const QString level = " ? が多いほど難問だぞ";
     const QString timer = "時間をかえれるんだ";
-    const QString keys = pikoran::ui::BoardKeys::KeysHelp();
     QTest::newRow("best-record box") << "Panel15" << QPoint(120, 28) << record;
     QTest::newRow("最高記録 label") << "Label3" << QPoint(3, 3) << record;
     QTest::newRow("best score label") << "Label12" << QPoint(2, 5) << record;
@@ -569,9 +568,10 @@ void WindowTest::hints_data() {
     QTest::newRow("browser") << "Panel18" << QPoint(50, 50) << "";
     QTest::newRow("letter panel") << "Panel4" << QPoint(20, 20) << "";
     QTest::newRow("board") << "Panel1" << QPoint(4, 100) << "";
-    // The board's free area lists the keys for playing without a mouse.
-    QTest::newRow("board inside its frame") << "Bevel1" << QPoint(100, 120) << keys;
-    QTest::newRow("credit on the board") << "Label13" << QPoint(10, 5) << keys;
+    // No hint pops up over the board: F1 shows its keys.
+    QTest::newRow("board inside its frame") << "Bevel1" << QPoint(100, 120) << "";
+    QTest::newRow("credit on the board") << "Label13" << QPoint(10, 5) << "";
+    QTest::newRow("board beside the letters") << "Panel1" << QPoint(184, 22) << "";
     QTest::newRow("letter row") << "Panel19" << QPoint(470, 30) << "";
     QTest::newRow("button on the board") << "Button3" << QPoint(30, 15) << "";
     QTest::newRow("button") << "Button2" << QPoint(30, 15) << "";
