@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
@@ -50,18 +51,20 @@ bool PlainKey(const QKeyEvent& key) {
 
 }  // namespace
 
-// An input method takes the keys before the focused control sees them, and asks it
-// only whether it takes typed text at all. So the X key press is looked at first:
-// while it is on its way, a button that is asked answers "no text" for the keys
-// that must reach it, and the input method hands them on untouched.
+// An input method takes the keys before the focused control sees them, once it
+// knows the control takes typed text. So the X key press is looked at first: while
+// a key that must reach a button is on its way, the button takes no typed text,
+// and the input method hands the key on untouched.
 class KeyPeek final : public QAbstractNativeEventFilter {
 public:
+    explicit KeyPeek(BoardKeys& keys) : keys_(keys) {}
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7f) {
         case XCB_KEY_PRESS:
-            pressed_ = KeysymOf(reinterpret_cast<const xcb_key_press_event_t*>(event)->detail);
+            keys_.keyComing(KeysymOf(reinterpret_cast<const xcb_key_press_event_t*>(event)->detail));
             break;
         case XCB_MAPPING_NOTIFY:
             keysyms_.fill(kUnknown);
@@ -71,9 +74,6 @@ public:
         }
         return false;
     }
-    // The keysym of the key press on its way, 0 once the focused control has it.
-    [[nodiscard]] unsigned pressed() const { return pressed_; }
-    void delivered() { pressed_ = 0; }
 
 private:
     static constexpr unsigned kUnknown = ~0u;
@@ -95,7 +95,7 @@ private:
         return keysym;
     }
 
-    unsigned pressed_ = 0;
+    BoardKeys& keys_;
     std::array<unsigned, 256> keysyms_ = [] {
         std::array<unsigned, 256> unknown{};
         unknown.fill(kUnknown);
@@ -155,7 +155,7 @@ BoardKeys::BoardKeys(Tvorta& form) : QObject(&form), form_(form) {
     connect(reset, &QShortcut::activated, &form, &Tvorta::Panel15Click);
 
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        peek_ = new KeyPeek;
+        peek_ = new KeyPeek(*this);
         qApp->installNativeEventFilter(peek_);
         connect(this, &QObject::destroyed, [peek = peek_] {
             qApp->removeNativeEventFilter(peek);
@@ -268,18 +268,20 @@ bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::InputMethodQuery: {
         auto* query = static_cast<QInputMethodQueryEvent*>(event);
-        if (peek_ != nullptr && query->queries() == Qt::ImEnabled && PassesInputMethod(peek_->pressed(), composing_)) {
+        if (passing_ && (query->queries() & Qt::ImEnabled)) {
+            // The button answers the rest of the question itself.
+            auto* widget = static_cast<QWidget*>(watched);
+            for (Qt::InputMethodQuery asked : {Qt::ImHints, Qt::ImCursorRectangle, Qt::ImFont, Qt::ImEnterKeyType}) {
+                if (query->queries() & asked) query->setValue(asked, widget->inputMethodQuery(asked));
+            }
             query->setValue(Qt::ImEnabled, false);
             query->accept();
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
-    case QEvent::ShortcutOverride:
-        if (peek_ != nullptr) peek_->delivered();
-        return QObject::eventFilter(watched, event);
     case QEvent::KeyPress:
-        if (peek_ != nullptr) peek_->delivered();
+        keyArrived();
         return keyPress(*static_cast<QKeyEvent*>(event));
     case QEvent::InputMethod: {
         // What the input method commits is typed; what it composes is drawn on the board.
@@ -295,6 +297,22 @@ bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
     default:
         return QObject::eventFilter(watched, event);
     }
+}
+
+void BoardKeys::keyComing(unsigned keysym) {
+    QObject* focus = QGuiApplication::focusObject();
+    const bool onButton = focus == form_.Button1 || focus == form_.Button2 || focus == form_.Button3;
+    const bool passing = onButton && PassesInputMethod(keysym, composing_);
+    if (passing == passing_) return;
+    // Until the key arrives (a shortcut may take it on the way: then until the next).
+    passing_ = passing;
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void BoardKeys::keyArrived() {
+    if (!passing_) return;
+    passing_ = false;
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 bool BoardKeys::keyPress(const QKeyEvent& key) {

@@ -35,6 +35,10 @@ public:
     // nothing is being composed.
     [[nodiscard]] static bool PassesInputMethod(unsigned keysym, bool composing);
 
+    // An X key press is on its way (its keysym): a key that must pass the input
+    // method makes the focused button take no typed text until the key arrives.
+    void keyComing(unsigned keysym);
+
     // Moves or hides the typing mark after the board changed.
     void refresh();
     // The key list F1 shows over the board; null until first shown.
@@ -46,6 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keyArrived();
     bool keyPress(const QKeyEvent& key);
     void toggleKeyList();
     void showComposition(const QString& text);
@@ -61,6 +66,7 @@ private:
     int question_ = -1;   // the question they were typed in
     bool typing_ = false; // a letter was typed in this question: the mark shows
     bool composing_ = false;  // an input method holds text not yet committed
+    bool passing_ = false;    // a key on its way goes past the input method
     // Children of the board, which may go before this object does.
     QPointer<QLabel> keyList_;
     QPointer<QWidget> mark_;
