@@ -2,6 +2,7 @@
 // the speed list, rendering of a deal, and a whole game played through the form.
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QLabel>
 #include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDir>
@@ -201,6 +202,7 @@ private slots:
     void typedLettersFindTheirSlot_data();
     void typedLettersFindTheirSlot();
     void keysPlayAQuestion();
+    void keysShowWhereTypingGoes();
     void keysForTheBrowserAndTheSpeedList();
     void screenReaderTree();
     void speedListTyping_data();
@@ -760,6 +762,90 @@ void WindowTest::keysPlayAQuestion() {
     QTest::keyClick(form_->Button1, Qt::Key_Space);
     QCOMPARE(form_->Label10->caption(), QStringLiteral("2"));
     QVERIFY(boxes_->messages.isEmpty());
+}
+
+// What the keyboard shows, and only once it is used: the typing mark after the first
+// typed letter, moved back by Backspace, gone with the next deal; the text an input
+// method composes, under the typing place; F1's key list; the record's reset key;
+// full-width digits in the speed list.
+void WindowTest::keysShowWhereTypingGoes() {
+    open();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    pickProblemFile("ABCDE\r\n");
+    const auto typingMark = [this] { return form_->Panel1->findChild<QWidget*>(QStringLiteral("typingMark")); };
+    const auto markAt = [&](int slot) {
+        QWidget* mark = typingMark();
+        return mark != nullptr && mark->isVisible() && mark->x() == form_->letterPanel(slot)->x();
+    };
+    QTest::keyClick(form_->Button2, Qt::Key_Return);
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QVERIFY(typingMark() == nullptr || !typingMark()->isVisible());
+    QTest::keyClick(form_->Button2, Qt::Key_1);  // a number key moves, but types nothing
+    QTest::keyClick(form_->Button2, Qt::Key_1);
+    QVERIFY(typingMark() == nullptr || !typingMark()->isVisible());
+
+    QTest::keyClicks(form_->Button2, QStringLiteral("ab"));
+    QVERIFY(markAt(2));
+    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QVERIFY(markAt(1));
+    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QVERIFY(markAt(0));
+    QTest::keyClicks(form_->Button2, QStringLiteral("abcde"));
+    QVERIFY(!typingMark()->isVisible());  // no place is left to type
+
+    // The composition shows under the typing place, and goes once committed.
+    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QInputMethodEvent composing(QStringLiteral("ｅ"), {});
+    QApplication::sendEvent(form_->Button2, &composing);
+    auto* composition = form_->Panel1->findChild<QLabel*>(QStringLiteral("composition"));
+    QVERIFY(composition != nullptr && composition->isVisible());
+    QCOMPARE(composition->text(), QStringLiteral("ｅ"));
+    QCOMPARE(composition->x(), form_->letterPanel(4)->x());
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("ｅ"));
+    QApplication::sendEvent(form_->Button2, &committed);
+    QVERIFY(!composition->isVisible());
+
+    // A new deal starts without the mark.
+    form_->Button2Click();
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QVERIFY(!typingMark()->isVisible());
+
+    // F1 shows the keys over the board, F1 again hides them.
+    QTest::keyClick(form_->Button2, Qt::Key_F1);
+    auto* keys = form_->Panel1->findChild<QLabel*>(QStringLiteral("keyList"));
+    QVERIFY(keys != nullptr && keys->isVisible());
+    QCOMPARE(keys->text(), pikoran::ui::BoardKeys::KeysHelp());
+    QVERIFY(keys->text().contains(QStringLiteral("Ctrl+Shift+Delete")));
+    QTest::keyClick(form_->Button2, Qt::Key_F1);
+    QVERIFY(!keys->isVisible());
+
+    // Ctrl+Shift+Delete resets the best record as a click on its box does; Delete
+    // alone or with one modifier does nothing.
+    form_->Button2Click();
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QTest::keyClicks(form_->Button2, QStringLiteral("abcde"));
+    form_->Button1Click();
+    const int best = form_->game().fields().bestScore;
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                              Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyClick(form_->Button2, Qt::Key_Delete, mods);
+        QCOMPARE(form_->game().fields().bestScore, best);
+    }
+    QTest::keyClick(form_->Button2, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form_->game().fields().bestScore, 0);
+    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
+
+    // Full-width digits committed into the speed list choose their item.
+    QLineEdit* edit = form_->ComboBox1->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QInputMethodEvent digits;
+    digits.setCommitString(QStringLiteral("３００"));
+    QApplication::sendEvent(edit, &digits);
+    QCOMPARE(form_->ComboBox1->itemIndex(), 2);
+    QCOMPARE(edit->text(), QStringLiteral("300"));
 }
 
 void WindowTest::keysForTheBrowserAndTheSpeedList() {
