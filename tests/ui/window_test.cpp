@@ -769,7 +769,7 @@ void WindowTest::keysPlayAQuestion() {
 // method composes, under the typing place; F1's key list; the record's reset key;
 // full-width digits in the speed list.
 void WindowTest::keysShowWhereTypingGoes() {
-    open();
+    open("1500\r\nkeep me\r\n");
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     pickProblemFile("ABCDE\r\n");
@@ -823,19 +823,16 @@ void WindowTest::keysShowWhereTypingGoes() {
 
     // Ctrl+Shift+Delete resets the best record as a click on its box does; Delete
     // alone or with one modifier does nothing.
-    form_->Button2Click();
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
-    QTest::keyClicks(form_->Button2, QStringLiteral("abcde"));
-    form_->Button1Click();
-    const int best = form_->game().fields().bestScore;
+    QCOMPARE(form_->game().fields().bestScore, 1500);
     for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
                                               Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         QTest::keyClick(form_->Button2, Qt::Key_Delete, mods);
-        QCOMPARE(form_->game().fields().bestScore, best);
+        QCOMPARE(form_->game().fields().bestScore, 1500);
     }
     QTest::keyClick(form_->Button2, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(form_->game().fields().bestScore, 0);
     QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
+    QCOMPARE(ReadFile(folder_->file("hi.dat")), QByteArray("0\r\nkeep me\r\n"));
 
     // Full-width digits committed into the speed list choose their item.
     QLineEdit* edit = form_->ComboBox1->lineEdit();
