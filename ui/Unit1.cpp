@@ -713,4 +713,12 @@ void Tvorta::announce(const pikoran::View& before, const pikoran::Fields& was) {
         said << QStringLiteral("のこり時間 はんぶん");
     if (view.Panel14Visible && !before.Panel14Visible) said << Panel14->accessibleName();
     Announce(this, said.join(QStringLiteral("。 ")));
+
+    // Where the focus stays while playing, the buttons say the board as it is now
+    // (a screen reader reads it on Tab, or when asked where it is) and where the
+    // keys are.
+    QString where = QStringLiteral("F1: キーの一覧");
+    if (fields.inPlay == 1) where = QStringLiteral("ボード: %1。 %2").arg(BoardRow(view), where);
+    if (Button2->accessibleDescription() != where)
+        for (FormButton* button : {Button2, Button3, Button1}) button->setAccessibleDescription(where);
 }

@@ -180,7 +180,9 @@ say "a pick and a move were heard with their letters and places; the board reads
 m=$(mark)
 key Tab Tab Return         # "できたよ!!"
 wait_heard "$m" "ちがうよー" 10
-say "the wrong answer's remark was heard"
+# Each button the focus lands on says the board as it is.
+heard_since "$m" "ボード: ${now:0:1} ${now:1:1} ${now:2:1}" || fail "the focused button did not say the board"
+say "the wrong answer's remark was heard; the focus says the board"
 
 # The keys, from the focus: F1 says where they are, and F1 says them.
 heard_since 0 "F1: キーの一覧" || fail "no button told where the keys are"
