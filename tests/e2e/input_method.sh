@@ -1,63 +1,96 @@
 #!/usr/bin/env bash
-# Typing Japanese through a real input method: ibus with its anthy engine, in
-# hiragana mode, on a private session bus beside the real program on a private X
-# server, played with xdotool key events. Checked: Space deals although the input
+# Typing Japanese through a real input method, with its anthy engine in hiragana
+# mode: ibus or fcitx5 on a private session bus beside the real program on a private
+# X server, played with xdotool key events. Checked: Space deals although the input
 # method is on, a digit picks a letter, a kana answer typed in romaji ("pi", "ko")
 # is judged right, and what is being composed shows on the board (kept as
 # artifacts/composing.png).
 #
-#   input_method.sh PIKORAN_BINARY ARTIFACT_DIR
+#   input_method.sh PIKORAN_BINARY ARTIFACT_DIR ibus|fcitx5
 #
-# Exits 77 (skipped) when Xvfb, xdotool, ibus or its anthy engine is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, the input method or its anthy engine is missing.
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 PIKORAN_BINARY ARTIFACT_DIR" >&2
+if [ $# -ne 3 ] || { [ "$3" != ibus ] && [ "$3" != fcitx5 ]; }; then
+    echo "usage: $0 PIKORAN_BINARY ARTIFACT_DIR ibus|fcitx5" >&2
     exit 2
 fi
-readonly BINARY=$1 ARTIFACTS=$2
-readonly ANTHY=/usr/libexec/ibus-engine-anthy MEMCONF=/usr/libexec/ibus-memconf
-for tool in ibus-daemon ibus dbus-run-session iconv; do
+readonly BINARY=$1 ARTIFACTS=$2 FRAMEWORK=$3
+case $FRAMEWORK in
+ibus)
+    readonly NEEDED="ibus-daemon ibus" FILES="/usr/libexec/ibus-engine-anthy /usr/libexec/ibus-memconf" ;;
+fcitx5)
+    readonly NEEDED="fcitx5 fcitx5-remote"
+    FILES="$(find /usr/lib -path '*fcitx5/anthy.so' -print -quit 2>/dev/null)"
+    FILES="${FILES:-/usr/lib/fcitx5/anthy.so} $(find /usr/lib -name libfcitx5platforminputcontextplugin.so -path '*qt6*' -print -quit 2>/dev/null)"
+    readonly FILES ;;
+esac
+for tool in $NEEDED dbus-run-session iconv; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
 done
-for file in "$ANTHY" "$MEMCONF"; do
-    [ -x "$file" ] || { echo "SKIP: $file is missing (scripts/setup.sh installs ibus and ibus-anthy)"; exit 77; }
+for file in $FILES; do
+    [ -e "$file" ] || { echo "SKIP: $file is missing (scripts/setup.sh installs $FRAMEWORK and its anthy engine)"; exit 77; }
 done
+[ "$FRAMEWORK" != fcitx5 ] || [ -n "$(echo $FILES | cut -d' ' -f2)" ] ||
+    { echo "SKIP: fcitx5's Qt 6 module is missing (scripts/setup.sh installs fcitx5-frontend-qt6)"; exit 77; }
 
-# Inside a private session bus, from here on: ibus lives on it.
+# Inside a private session bus, from here on: the input method lives on it.
 if [ -z "${PIKORAN_IN_SESSION:-}" ]; then
     export PIKORAN_IN_SESSION=1
     exec dbus-run-session -- bash "$0" "$@"
 fi
-# The anthy engine is a Python program for Debian's own Python.
+# ibus's anthy engine is a Python program for Debian's own Python.
 export PATH=/usr/bin:/bin:$PATH
 
 # shellcheck source=real_window.sh
 source "$(dirname "$0")/real_window.sh"
 
-IBUS_PID=""
-trap 'if [ -n "$IBUS_PID" ]; then kill "$IBUS_PID" 2>/dev/null || true; fi; cleanup' EXIT
+IM_PID=""
+trap 'if [ -n "$IM_PID" ]; then kill "$IM_PID" 2>/dev/null || true; fi; cleanup' EXIT
 
-# ---- ibus with anthy, switched to hiragana, as a Japanese desktop has it ---------
+# ---- the input method with anthy, switched on in hiragana, as a Japanese desktop has it
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_CACHE_HOME=$WORK/home/.cache
-export GSETTINGS_BACKEND=keyfile
-mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
-printf '[org/freedesktop/ibus/engine/anthy/common]\ninput-mode=0\n' >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
-ibus-daemon --panel=disable --xim --config="$MEMCONF" >"$WORK/ibus.log" 2>&1 &
-IBUS_PID=$!
-ibus_up() { local address; address=$(ibus address 2>/dev/null) && [ -n "$address" ] && [ "$address" != "(null)" ]; }
-poll 20 "ibus to start" ibus_up
-anthy_on() { ibus engine anthy >>"$WORK/ibus.log" 2>&1 || true; ibus engine 2>/dev/null | grep -qx anthy; }
-poll 30 "the anthy engine" anthy_on
-export QT_IM_MODULE=ibus IBUS_ADDRESS
-IBUS_ADDRESS=$(ibus address)
-say "ibus runs anthy"
+mkdir -p "$XDG_CONFIG_HOME"
+if [ "$FRAMEWORK" = ibus ]; then
+    export GSETTINGS_BACKEND=keyfile
+    mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+    printf '[org/freedesktop/ibus/engine/anthy/common]\ninput-mode=0\n' >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+    ibus-daemon --panel=disable --xim --config=/usr/libexec/ibus-memconf >"$WORK/im.log" 2>&1 &
+    IM_PID=$!
+    ibus_up() { local address; address=$(ibus address 2>/dev/null) && [ -n "$address" ] && [ "$address" != "(null)" ]; }
+    poll 20 "ibus to start" ibus_up
+    anthy_on() { ibus engine anthy >>"$WORK/im.log" 2>&1 || true; ibus engine 2>/dev/null | grep -qx anthy; }
+    poll 30 "the anthy engine" anthy_on
+    export QT_IM_MODULE=ibus IBUS_ADDRESS
+    IBUS_ADDRESS=$(ibus address)
+else
+    # One group: the US keyboard, and anthy, which the player switches on.
+    mkdir -p "$XDG_CONFIG_HOME/fcitx5"
+    printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=anthy' '' \
+        '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=anthy' 'Layout=' '' \
+        '[GroupOrder]' '0=Default' >"$XDG_CONFIG_HOME/fcitx5/profile"
+    fcitx5 >"$WORK/im.log" 2>&1 &
+    IM_PID=$!
+    fcitx_up() { fcitx5-remote >/dev/null 2>&1; }
+    poll 20 "fcitx5 to start" fcitx_up
+    export QT_IM_MODULE=fcitx
+fi
+say "$FRAMEWORK runs"
 
 # ---- the player's folder ------------------------------------------------------------
 make_game "$GAME"
 printf 'ぴこ\r\n' | iconv -f UTF-8 -t CP932 >"$GAME/a_kana.txt"
 printf 'Q\r\n' >"$GAME/b_letter.txt"
 start_game
+if [ "$FRAMEWORK" = fcitx5 ]; then
+    # fcitx5 starts on the keyboard; the player switches anthy on for the window.
+    # (Asked again until the window's input context has reached fcitx5.)
+    anthy_active() {
+        fcitx5-remote -o 2>/dev/null || true
+        [ "$(fcitx5-remote 2>/dev/null)" = 2 ] && [ "$(fcitx5-remote -n 2>/dev/null)" = anthy ]
+    }
+    poll 10 "anthy to be on in fcitx5" anthy_active
+fi
 
 readonly BLUE=0000FF AQUA=00FFFF YELLOW=FFFF00
 panel_in_row_is() { [ "$(px $((40 + 48 * $1)) 216)" = "$2" ]; }
@@ -104,7 +137,7 @@ key k o Return             # こ
 key Tab Tab Return         # "できたよ!!": nothing is composed, so Enter presses it
 poll 10 "ぴこ to be judged right (aqua)" letters_in_row "$AQUA" 2
 keep judged
-say "ぴこ typed in romaji through anthy was judged right"
+say "ぴこ typed in romaji through $FRAMEWORK's anthy was judged right"
 
 stop_game
 say "PASS"
