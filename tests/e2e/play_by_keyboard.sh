@@ -135,6 +135,19 @@ if [ "$best" -lt 199900 ] || [ "$best" -gt 252100 ]; then fail "score $best is o
 [ "$(pointer_at)" = "$POINTER" ] || fail "the pointer moved"
 say "game over: best score $best saved"
 
+# ---- no hint pops up over the board's letters where the pointer rests ---------------------
+shown_windows() { xdotool search --onlyvisible --pid "$APP_PID" '' 2>/dev/null | sort; }
+before=$(shown_windows)
+xdotool mousemove --window "$WID" 200 190
+sleep 2                   # well past the hint delay
+[ "$(shown_windows)" = "$before" ] || fail "a window popped up over the board"
+# While over the correct-count box its hint does show, the way this looks for it.
+xdotool mousemove --window "$WID" $((16 + 296 + 60)) $((16 + 48 + 20))
+sleep 2
+[ "$(shown_windows)" != "$before" ] || fail "the correct-count box's hint did not show"
+xdotool mousemove --window "$WID" 200 190
+say "no hint over the board"
+
 # ---- the best record's reset key, as a click on its yellow box --------------------------
 key ctrl+shift+Delete
 record_reset() { [ "$(head -n1 "$GAME/hi.dat" | tr -d '\r')" = 0 ]; }
