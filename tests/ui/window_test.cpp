@@ -923,6 +923,21 @@ void WindowTest::screenReaderTree() {
     QVERIFY(!AllTexts(root).contains(QStringLiteral("QRS")));
     QVERIFY(!AllTexts(root).contains(QStringLiteral("SRQ")));
 
+    // The window is a frame; only the controls on screen are in the tree: the board
+    // lists its three letters, none of the seven hidden panels.
+    QCOMPARE(root->role(), QAccessible::Window);
+    QAccessibleInterface* boardNode = node(form_->Panel1);
+    QList<QObject*> listed;
+    for (int i = 0; i < boardNode->childCount(); ++i) {
+        listed << boardNode->child(i)->object();
+        QCOMPARE(boardNode->indexOfChild(boardNode->child(i)), i);
+    }
+    for (int slot = 0; slot < 10; ++slot) QCOMPARE(listed.contains(form_->letterPanel(slot)), slot < 3);
+    QVERIFY(!listed.contains(form_->Edit2) && node(form_->Edit2)->parent()->indexOfChild(node(form_->Edit2)) == -1);
+    // The buttons, where the focus stays, say the board and where the keys are.
+    QCOMPARE(node(form_->Button3)->text(QAccessible::Description),
+             QStringLiteral("ボード: %1。 F1: キーの一覧").arg(boardCaptions().join(u' ')));
+
     // Letter panels: buttons with their letter, place and picked state, and a press.
     const QStringList board = boardCaptions();
     for (int slot = 0; slot < 10; ++slot) {
@@ -952,11 +967,26 @@ void WindowTest::screenReaderTree() {
     }
     ClickOn(*form_, form_->Button1);
     QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("ちがうよー"));
+    // What was said came as notifications: the deal with its letters, the picks, the
+    // judgement; none of them says the answer.
+    const auto said = [this] {
+        QStringList texts;
+        for (QWidget* n : form_->findChildren<QWidget*>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly)) {
+            if (QAccessible::queryAccessibleInterface(n)->role() != QAccessible::Notification) texts << "(no notification)";
+            texts << n->accessibleName();
+        }
+        return texts.join(u'|');
+    };
+    QVERIFY2(said().contains(QStringLiteral("ちがうよー")), qPrintable(said()));
+    QVERIFY(!said().contains(QStringLiteral("QRS")) && !said().contains(QStringLiteral("SRQ")));
+    QVERIFY(!said().contains(QStringLiteral("(no notification)")));
 
     // Giving up shows the first answer, and now it may be read.
     ClickOn(*form_, form_->Button3);
     QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("まいったか"));
     QCOMPARE(node(form_->Edit2)->text(QAccessible::Name), QStringLiteral("こたえ QRS"));
+    QVERIFY(node(form_->Edit2)->parent()->indexOfChild(node(form_->Edit2)) >= 0);  // now in the tree
+    QVERIFY2(said().contains(QStringLiteral("まいったか。 こたえ QRS")), qPrintable(said()));
     QCOMPARE(node(form_->Edit3)->text(QAccessible::Name), QString());
 
     // Names for what has no text of its own.
