@@ -9,7 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic
-  xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils
+  xvfb xauth xdotool imagemagick sox pulseaudio pulseaudio-utils libxcb1-dev
+  orca speech-dispatcher ibus ibus-anthy fcitx5 fcitx5-anthy fcitx5-frontend-qt6
   pipewire pipewire-pulse wireplumber dbus libxcb-xtest0-dev linux-perf valgrind strace libxcb-damage0-dev
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0

@@ -215,6 +215,7 @@ Tvorta::~Tvorta() {
 void Tvorta::buildWindow() {
     setObjectName(QStringLiteral("vorta"));
     InstallAccessibility();
+    MarkAsFrame(this);
     setWindowTitle(QStringLiteral("ピコランポロリンVer1.0"));
     setWindowIcon(PikoranIcon());
     setFont(FormFont(12));
@@ -231,6 +232,7 @@ void Tvorta::buildWindow() {
     layout->addWidget(scrollArea_);
 
     client_ = new ClientArea;
+    MarkAsContainer(client_);
     client_->setObjectName(QStringLiteral("client"));
     client_->setFixedSize(kClientWidth, kClientHeight);
     // The window shows no hints of its own, and none of its controls inherit one.
@@ -411,13 +413,13 @@ void Tvorta::buildWindowControls() {
 // Keys for playing without a mouse, and what a screen reader finds: names for the
 // controls that have no text of their own, nothing from those that only hold data.
 void Tvorta::buildAccessibility() {
-    new BoardKeys(*this);  // the form owns it
-    // On the board's free area only: a tip that popped up over the letters would
-    // cover them while the mouse plays.
-    SetHint(Bevel1, BoardKeys::KeysHelp());
-    SetShowHint(Bevel1, true);
+    boardKeys_ = new BoardKeys(*this);  // the form owns it
+    // The keys are listed by F1 and --help; the board carries no hint, which would
+    // pop up over its letters.
     Panel1->setAccessibleName(QStringLiteral("ボード"));
     Panel1->setAccessibleDescription(BoardKeys::KeysHelp());
+    // Where the focus stays while playing, a screen reader hears where the keys are.
+    for (FormButton* button : {Button2, Button3, Button1}) button->setAccessibleDescription(QStringLiteral("F1: キーの一覧"));
 
     for (int slot = 0; slot < 10; ++slot) MarkAsLetterPanel(letterPanel(slot));
     Edit2->setAccessibleName(QStringLiteral("こたえ"));
@@ -559,7 +561,9 @@ void Tvorta::Timer2Timer() {
 }
 
 void Tvorta::Button1Click() {
+    judging_ = true;
     handle([this] { return game_.Button1Click(); });
+    judging_ = false;
 }
 
 void Tvorta::Button3Click() {
@@ -578,6 +582,8 @@ void Tvorta::pclick(QObject* Sender) {
 // run in order. Nothing thrown gets past here into Qt's event loop.
 void Tvorta::handle(const std::function<pikoran::Effects()>& step) {
     if (closing_) return;
+    const pikoran::View before = game_.view();
+    const pikoran::Fields was = game_.fields();
     pikoran::Effects effects;
     try {
         effects = step();
@@ -586,6 +592,7 @@ void Tvorta::handle(const std::function<pikoran::Effects()>& step) {
     }
     try {
         render();
+        announce(before, was);
         pikoran::Dispatch(effects, *effector_);
     } catch (...) {
         reportCurrentException();
@@ -663,7 +670,7 @@ void Tvorta::render() {
     if (changed(&pikoran::View::ProgressBar1)) ProgressBar1->setValue(view.ProgressBar1);
     if (changed(&pikoran::View::mascot)) {
         mascot_->show(view.mascot);
-        Announce(Panel16, QString::fromStdString(view.mascot.Label1));
+        SetStatusText(Panel16, QString::fromStdString(view.mascot.Label1));
     }
 
     // What a screen reader says for the score boxes.
@@ -675,8 +682,70 @@ void Tvorta::render() {
     if (changed(&pikoran::View::Label10)) speak(Panel13, Label11, Label10);
     if (changed(&pikoran::View::Label14)) speak(Panel20, Label5, Label14);
     if (changed(&pikoran::View::Label7)) speak(Panel14, Label2, Label7);
-    // The final score is announced as the box comes up at the end of a game.
-    if (changed(&pikoran::View::Panel14Visible) && view.Panel14Visible) AnnounceAgain(Panel14);
 
     shown_ = view;
+    if (boardKeys_ != nullptr) boardKeys_->refresh();
+}
+
+namespace {
+
+// The letters on the board in place order, "X Y Z".
+QString BoardRow(const pikoran::View& view) {
+    QStringList letters;
+    for (const pikoran::PanelView& panel : view.panels)
+        if (panel.visible) letters << FromCp932(panel.caption);
+    return letters.join(u' ');
+}
+
+QString Place(int slot, const pikoran::View& view) {
+    const auto onBoard = std::count_if(view.panels.begin(), view.panels.end(), [](const pikoran::PanelView& p) { return p.visible; });
+    return QStringLiteral("%1 / %2").arg(slot + 1).arg(onBoard);
+}
+
+}  // namespace
+
+void Tvorta::announce(const pikoran::View& before, const pikoran::Fields& was) {
+    const pikoran::View& view = game_.view();
+    const pikoran::Fields& fields = game_.fields();
+    QStringList said;
+    const bool remarked = view.mascot.state != before.mascot.state || (judging_ && was.inPlay == 1);
+    if (remarked) {
+        said << QString::fromStdString(view.mascot.Label1);
+        if (view.mascot.state == pikoran::MascotState::Dealt)
+            said << QStringLiteral("もんだい %1: %2").arg(fields.questionNo).arg(BoardRow(view));
+    }
+    if (view.Edit2.visible && !before.Edit2.visible)
+        said << Edit2->accessibleName() + u' ' + FromCp932(view.Edit2.text.str());
+    // A pick, a move or a letter put back, with the letter and its place.
+    if (fields.inPlay == 1 && was.inPlay == 1 && fields.questionNo == was.questionNo) {
+        if (fields.clickCount == 1 && was.clickCount == 0) {
+            const int slot = fields.fromPanel - 2;
+            said << QStringLiteral("%1 %2 をえらんだ")
+                        .arg(FromCp932(view.panels[static_cast<std::size_t>(slot)].caption), Place(slot, view));
+        } else if (fields.clickCount == 0 && was.clickCount == 1) {
+            const int from = was.fromPanel - 2;
+            const int to = fields.toPanel - 2;
+            const QString letter = FromCp932(before.panels[static_cast<std::size_t>(from)].caption);
+            if (from == to)
+                said << QStringLiteral("%1 をもどした").arg(letter);
+            else
+                said << QStringLiteral("%1 を %2 へ: %3").arg(letter, Place(to, view), BoardRow(view));
+        }
+    }
+    // The countdown at two marks only: half the time left, and a tenth.
+    const auto crossed = [&](int mark) { return before.ProgressBar1 > mark && view.ProgressBar1 <= mark && view.ProgressBar1 > 0; };
+    if (fields.inPlay == 1 && crossed(pikoran::kCountdownSteps / 10))
+        said << QStringLiteral("のこり時間 あとすこし");
+    else if (fields.inPlay == 1 && crossed(pikoran::kCountdownSteps / 2))
+        said << QStringLiteral("のこり時間 はんぶん");
+    if (view.Panel14Visible && !before.Panel14Visible) said << Panel14->accessibleName();
+    Announce(this, said.join(QStringLiteral("。 ")));
+
+    // Where the focus stays while playing, the buttons say the board as it is now
+    // (a screen reader reads it on Tab, or when asked where it is) and where the
+    // keys are.
+    QString where = QStringLiteral("F1: キーの一覧");
+    if (fields.inPlay == 1) where = QStringLiteral("ボード: %1。 %2").arg(BoardRow(view), where);
+    if (Button2->accessibleDescription() != where)
+        for (FormButton* button : {Button2, Button3, Button1}) button->setAccessibleDescription(where);
 }

@@ -20,6 +20,7 @@ class QTimer;
 namespace pikoran::ui {
 class BackgroundJob;
 class BlockProgressBar;
+class BoardKeys;
 class CuePlayer;
 class Dialogs;
 class DrawnBevel;
@@ -154,6 +155,9 @@ private:
     void startUp();
     void render();
     void handle(const std::function<pikoran::Effects()>& step);
+    // Tells a screen reader what the last step did: a remark, a judgement, the
+    // letters dealt, a pick or a move, the answer given up, the final score.
+    void announce(const pikoran::View& before, const pikoran::Fields& was);
     void reportCurrentException();
     void showError(const QString& message);
     // Ends the wait of a deal for its file; true when one was waiting.
@@ -171,6 +175,8 @@ private:
     pikoran::ui::BackgroundJob* fileLoad_ = nullptr;
     QString pendingFile_;  // the file being read
     bool dealWaiting_ = false;
+    pikoran::ui::BoardKeys* boardKeys_ = nullptr;  // owned by the form as its child
+    bool judging_ = false;  // "できたよ!!" is being handled: its remark is said even when it repeats
     bool centred_ = false;
     bool closing_ = false;
     bool closeSaveTried_ = false;

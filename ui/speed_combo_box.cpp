@@ -94,7 +94,9 @@ bool SpeedComboBox::eventFilter(QObject* watched, QEvent* event) {
     return QComboBox::eventFilter(watched, event);
 }
 
-void SpeedComboBox::textEdited(const QString& text) {
+void SpeedComboBox::textEdited(const QString& typed) {
+    // Full-width digits from an input method ("３００") are the digits they are.
+    const QString text = typed.normalized(QString::NormalizationForm_KC);
     const bool deleting = std::exchange(deleting_, false);
     if (deleting || text.isEmpty()) {
         chooseNoItem();

@@ -65,7 +65,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndTheRecord) {
 
 TEST(CommandLineTest, HelpListsTheKeysForPlayingWithoutAMouse) {
     const QString help = pikoran::app::HelpText();
-    for (const char* key : {"1 ... 9, 0", "a letter", "Backspace", "F2", "F3", "F4", "Esc", "Tab"}) {
+    for (const char* key : {"1 ... 9, 0", "a letter", "Backspace", "F2", "F3", "F4", "Esc", "Tab", "F1", "Ctrl+Shift+Delete"}) {
         EXPECT_TRUE(help.contains(QString::fromUtf8(key))) << key;
     }
 }

@@ -26,7 +26,7 @@ printf 'abc\r\n' >"$GAME/a_word.txt"
 printf 'ぴこ\r\n' | iconv -f UTF-8 -t CP932 >"$GAME/b_kana.txt"
 
 start_game
-# Where the pointer rests (the window under it may change: the board's hint pops up there).
+# Where the pointer rests: keys alone must never move it.
 pointer_at() { xdotool getmouselocation --shell | grep -E '^[XY]='; }
 POINTER=$(pointer_at)
 say "window $WID"
@@ -48,6 +48,14 @@ record_is() { cmp -s "$GAME/hi.dat" <(printf '%s' "$1"); }
 record_changed() { ! record_is $'0\r\nkeep\r\n'; }
 
 poll 20 "the title board" letters_in_row "$BLUE" 10
+# The focus ring is on "はじめる" from the start: its edge is not the one
+# "できたよ!!" has, before any key was pressed.
+[ "$(px 432 320)" != "$(px 352 320)" ] || fail "no focus ring on はじめる at the start"
+# The typing mark, red under the board's letter SLOT, shows only once the player typed.
+readonly RED_MARK=FF0000
+mark_at() { [ "$(px $((40 + 48 * $1)) 262)" = "$RED_MARK" ]; }
+no_mark() { local i; for ((i = 0; i < 10; i++)); do ! mark_at "$i" || return 1; done; }
+no_mark || fail "a typing mark shows before any typing"
 
 # ---- choose the file, set the pace, deal ------------------------------------------
 key F3 End Home          # the file list; moving to a_word.txt loads it
@@ -61,13 +69,24 @@ keep dealt
 [ "$(px 452 109)" != FFFFFF ] || fail "the mascot's mouth is open before any answer"
 
 # ---- question 1: a wrong arrangement, then the right one ---------------------------
-typed cba
+snap
+no_mark || fail "a typing mark shows before the first typed letter"
+typed c
+snap
+mark_at 1 || fail "no typing mark under the second place after one typed letter"
+typed ba
 key Tab Tab Return        # "まいった", then "できたよ!!"
 # Judged wrong: the mascot opens its mouth (ちがうよー), the board is not turned aqua.
 mouth_open() { snap && [ "$(px 452 109)" = FFFFFF ]; }
 poll 10 "the mascot's open mouth after a wrong answer" mouth_open
 ! letters_in_row "$AQUA" 3 || fail "cba was judged right"
-typed $'\b\b\b'abc
+typed $'\b'
+snap
+mark_at 2 && ! mark_at 1 || fail "Backspace did not move the typing mark back to the third place"
+typed $'\b\b'
+snap
+mark_at 0 || fail "two more Backspaces did not move the typing mark to the first place"
+typed abc
 snap
 keep typed
 key Return                # "できたよ!!" still has the focus
@@ -115,5 +134,24 @@ best=$(head -n1 "$GAME/hi.dat" | tr -d '\r')
 if [ "$best" -lt 199900 ] || [ "$best" -gt 252100 ]; then fail "score $best is outside 199900..252100"; fi
 [ "$(pointer_at)" = "$POINTER" ] || fail "the pointer moved"
 say "game over: best score $best saved"
+
+# ---- no hint pops up over the board's letters where the pointer rests ---------------------
+shown_windows() { xdotool search --onlyvisible --pid "$APP_PID" '' 2>/dev/null | sort; }
+before=$(shown_windows)
+xdotool mousemove --window "$WID" 200 190
+sleep 2                   # well past the hint delay
+[ "$(shown_windows)" = "$before" ] || fail "a window popped up over the board"
+# While over the correct-count box its hint does show, the way this looks for it.
+xdotool mousemove --window "$WID" $((16 + 296 + 60)) $((16 + 48 + 20))
+sleep 2
+[ "$(shown_windows)" != "$before" ] || fail "the correct-count box's hint did not show"
+xdotool mousemove --window "$WID" 200 190
+say "no hint over the board"
+
+# ---- the best record's reset key, as a click on its yellow box --------------------------
+key ctrl+shift+Delete
+record_reset() { [ "$(head -n1 "$GAME/hi.dat" | tr -d '\r')" = 0 ]; }
+poll 10 "Ctrl+Shift+Delete to reset the best record" record_reset
+say "Ctrl+Shift+Delete set the best record to 0"
 stop_game
 say "PASS"

@@ -80,6 +80,7 @@ cp "$BINARY" "$GAME/pikoran"
 printf '0\r\n' >"$GAME/hi.dat"
 printf 'XYZ\r\n' >"$GAME/a_word.txt"
 printf 'Q\r\n' >"$GAME/b_letter.txt"
+printf 'KEYBOARD\r\n' >"$GAME/c_long.txt"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 PIDS+=($!)

@@ -138,8 +138,12 @@ def choose_file(name, by_item_action=False):
 
 app = find_app()
 pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name",
-                                       "object:state-changed:checked")
+                                       "object:state-changed:checked", "object:state-changed:showing")
 say("the game is on the bus")
+
+# The window is a frame (a screen reader's "speak title" looks for one).
+if app[0].getRoleName() != "frame":
+    fail(f"the window is a {app[0].getRoleName()}, not a frame")
 
 # ---- names of the controls that have no text of their own ----------------------------
 files = one("list", "問題ファイル")
@@ -187,6 +191,8 @@ wait_for("a name-change event from the mascot",
          lambda: ("object:property-change:accessible-name", "status bar", "ちがうよー") in heard)
 if "XYZ" in all_texts():
     fail("the answer XYZ can be read after a wrong answer")
+if ("object:state-changed:showing", "notification", "ちがうよー") not in heard:
+    fail("the wrong answer was not announced by a notification")
 say("wrong answer: ちがうよー, and a name-change event was heard")
 
 # Giving up: now the answer may be read.
@@ -216,4 +222,16 @@ with open(f"{GAME}/hi.dat", "rb") as record:
     best = record.read().split(b"\r\n")[0].decode()
 if score[-1] != "*ただいまの記録* " + best:
     fail(f"the announced score {score[-1]!r} is not the saved best {best}")
+
+# ---- a longer board after a short one: every letter is on screen for a client too ------
+choose_file("c_long.txt")
+press(start)
+wait_for("the eight letters", lambda: len(letter_panels()) == 8)
+for panel in letter_panels():
+    state = panel.getState()
+    if not (state.contains(pyatspi.STATE_VISIBLE) and state.contains(pyatspi.STATE_SHOWING)):
+        fail(f"the letter {panel.name} ({panel.description}) is not visible and showing")
+if sorted(p.name for p in letter_panels()) != sorted("KEYBOARD"):
+    fail(f"the long board reads {[p.name for p in letter_panels()]}")
+say("a board of eight after one of one: all eight letters are visible")
 say("PASS")

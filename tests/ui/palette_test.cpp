@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "form_button.h"
 #include "drawn_items.h"
 #include "form_panel.h"
 #include "speed_combo_box.h"
@@ -136,6 +137,11 @@ private slots:
         QVERIFY(other);
         const QImage made = Shot(*other);
         QCOMPARE(DifferentPixels(made, expected), 0);
+        // Shot as the active window again: the focus ring on "はじめる" shows from the
+        // start, in the active window only.
+        QApplication::setActiveWindow(light.get());
+        QVERIFY(light->isActiveWindow());
+        light->Button2->setFocus();
         QCOMPARE(DifferentPixels(Shot(*light), expected), 0);
 
         for (const DrawnLabel* label : {other->Label3, other->Label8, other->Label11, other->Label5, other->Label14,

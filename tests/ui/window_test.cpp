@@ -2,6 +2,7 @@
 // the speed list, rendering of a deal, and a whole game played through the form.
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QLabel>
 #include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDir>
@@ -201,6 +202,7 @@ private slots:
     void typedLettersFindTheirSlot_data();
     void typedLettersFindTheirSlot();
     void keysPlayAQuestion();
+    void keysShowWhereTypingGoes();
     void keysForTheBrowserAndTheSpeedList();
     void screenReaderTree();
     void speedListTyping_data();
@@ -547,7 +549,6 @@ void WindowTest::hints_data() {
     const QString correct = "全問正解でボーナス点!";
     const QString level = " ? が多いほど難問だぞ";
     const QString timer = "時間をかえれるんだ";
-    const QString keys = pikoran::ui::BoardKeys::KeysHelp();
     QTest::newRow("best-record box") << "Panel15" << QPoint(120, 28) << record;
     QTest::newRow("最高記録 label") << "Label3" << QPoint(3, 3) << record;
     QTest::newRow("best score label") << "Label12" << QPoint(2, 5) << record;
@@ -569,9 +570,10 @@ void WindowTest::hints_data() {
     QTest::newRow("browser") << "Panel18" << QPoint(50, 50) << "";
     QTest::newRow("letter panel") << "Panel4" << QPoint(20, 20) << "";
     QTest::newRow("board") << "Panel1" << QPoint(4, 100) << "";
-    // The board's free area lists the keys for playing without a mouse.
-    QTest::newRow("board inside its frame") << "Bevel1" << QPoint(100, 120) << keys;
-    QTest::newRow("credit on the board") << "Label13" << QPoint(10, 5) << keys;
+    // No hint pops up over the board: F1 shows its keys.
+    QTest::newRow("board inside its frame") << "Bevel1" << QPoint(100, 120) << "";
+    QTest::newRow("credit on the board") << "Label13" << QPoint(10, 5) << "";
+    QTest::newRow("board beside the letters") << "Panel1" << QPoint(184, 22) << "";
     QTest::newRow("letter row") << "Panel19" << QPoint(470, 30) << "";
     QTest::newRow("button on the board") << "Button3" << QPoint(30, 15) << "";
     QTest::newRow("button") << "Button2" << QPoint(30, 15) << "";
@@ -762,6 +764,87 @@ void WindowTest::keysPlayAQuestion() {
     QVERIFY(boxes_->messages.isEmpty());
 }
 
+// What the keyboard shows, and only once it is used: the typing mark after the first
+// typed letter, moved back by Backspace, gone with the next deal; the text an input
+// method composes, under the typing place; F1's key list; the record's reset key;
+// full-width digits in the speed list.
+void WindowTest::keysShowWhereTypingGoes() {
+    open("1500\r\nkeep me\r\n");
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    pickProblemFile("ABCDE\r\n");
+    const auto typingMark = [this] { return form_->Panel1->findChild<QWidget*>(QStringLiteral("typingMark")); };
+    const auto markAt = [&](int slot) {
+        QWidget* mark = typingMark();
+        return mark != nullptr && mark->isVisible() && mark->x() == form_->letterPanel(slot)->x();
+    };
+    QTest::keyClick(form_->Button2, Qt::Key_Return);
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QVERIFY(typingMark() == nullptr || !typingMark()->isVisible());
+    QTest::keyClick(form_->Button2, Qt::Key_1);  // a number key moves, but types nothing
+    QTest::keyClick(form_->Button2, Qt::Key_1);
+    QVERIFY(typingMark() == nullptr || !typingMark()->isVisible());
+
+    QTest::keyClicks(form_->Button2, QStringLiteral("ab"));
+    QVERIFY(markAt(2));
+    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QVERIFY(markAt(1));
+    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QVERIFY(markAt(0));
+    QTest::keyClicks(form_->Button2, QStringLiteral("abcde"));
+    QVERIFY(!typingMark()->isVisible());  // no place is left to type
+
+    // The composition shows under the typing place, and goes once committed.
+    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QInputMethodEvent composing(QStringLiteral("ｅ"), {});
+    QApplication::sendEvent(form_->Button2, &composing);
+    auto* composition = form_->Panel1->findChild<QLabel*>(QStringLiteral("composition"));
+    QVERIFY(composition != nullptr && composition->isVisible());
+    QCOMPARE(composition->text(), QStringLiteral("ｅ"));
+    QCOMPARE(composition->x(), form_->letterPanel(4)->x());
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("ｅ"));
+    QApplication::sendEvent(form_->Button2, &committed);
+    QVERIFY(!composition->isVisible());
+
+    // A new deal starts without the mark.
+    form_->Button2Click();
+    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QVERIFY(!typingMark()->isVisible());
+
+    // F1 shows the keys over the board, F1 again hides them.
+    QTest::keyClick(form_->Button2, Qt::Key_F1);
+    auto* keys = form_->Panel1->findChild<QLabel*>(QStringLiteral("keyList"));
+    QVERIFY(keys != nullptr && keys->isVisible());
+    QCOMPARE(keys->text(), pikoran::ui::BoardKeys::KeysHelp());
+    QVERIFY(keys->text().contains(QStringLiteral("Ctrl+Shift+Delete")));
+    QTest::keyClick(form_->Button2, Qt::Key_F1);
+    QVERIFY(!keys->isVisible());
+
+    // Ctrl+Shift+Delete resets the best record as a click on its box does; Delete
+    // alone or with one modifier does nothing.
+    QCOMPARE(form_->game().fields().bestScore, 1500);
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+                                              Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        QTest::keyClick(form_->Button2, Qt::Key_Delete, mods);
+        QCOMPARE(form_->game().fields().bestScore, 1500);
+    }
+    QTest::keyClick(form_->Button2, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form_->game().fields().bestScore, 0);
+    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
+    QCOMPARE(ReadFile(folder_->file("hi.dat")), QByteArray("0\r\nkeep me\r\n"));
+
+    // Full-width digits committed into the speed list choose their item.
+    QLineEdit* edit = form_->ComboBox1->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QInputMethodEvent digits;
+    digits.setCommitString(QStringLiteral("３００"));
+    QApplication::sendEvent(edit, &digits);
+    QCOMPARE(form_->ComboBox1->itemIndex(), 2);
+    QCOMPARE(edit->text(), QStringLiteral("300"));
+}
+
 void WindowTest::keysForTheBrowserAndTheSpeedList() {
     open();
     form_->activateWindow();
@@ -840,6 +923,21 @@ void WindowTest::screenReaderTree() {
     QVERIFY(!AllTexts(root).contains(QStringLiteral("QRS")));
     QVERIFY(!AllTexts(root).contains(QStringLiteral("SRQ")));
 
+    // The window is a frame; only the controls on screen are in the tree: the board
+    // lists its three letters, none of the seven hidden panels.
+    QCOMPARE(root->role(), QAccessible::Window);
+    QAccessibleInterface* boardNode = node(form_->Panel1);
+    QList<QObject*> listed;
+    for (int i = 0; i < boardNode->childCount(); ++i) {
+        listed << boardNode->child(i)->object();
+        QCOMPARE(boardNode->indexOfChild(boardNode->child(i)), i);
+    }
+    for (int slot = 0; slot < 10; ++slot) QCOMPARE(listed.contains(form_->letterPanel(slot)), slot < 3);
+    QVERIFY(!listed.contains(form_->Edit2) && node(form_->Edit2)->parent()->indexOfChild(node(form_->Edit2)) == -1);
+    // The buttons, where the focus stays, say the board and where the keys are.
+    QCOMPARE(node(form_->Button3)->text(QAccessible::Description),
+             QStringLiteral("ボード: %1。 F1: キーの一覧").arg(boardCaptions().join(u' ')));
+
     // Letter panels: buttons with their letter, place and picked state, and a press.
     const QStringList board = boardCaptions();
     for (int slot = 0; slot < 10; ++slot) {
@@ -869,11 +967,26 @@ void WindowTest::screenReaderTree() {
     }
     ClickOn(*form_, form_->Button1);
     QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("ちがうよー"));
+    // What was said came as notifications: the deal with its letters, the picks, the
+    // judgement; none of them says the answer.
+    const auto said = [this] {
+        QStringList texts;
+        for (QWidget* n : form_->findChildren<QWidget*>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly)) {
+            if (QAccessible::queryAccessibleInterface(n)->role() != QAccessible::Notification) texts << "(no notification)";
+            texts << n->accessibleName();
+        }
+        return texts.join(u'|');
+    };
+    QVERIFY2(said().contains(QStringLiteral("ちがうよー")), qPrintable(said()));
+    QVERIFY(!said().contains(QStringLiteral("QRS")) && !said().contains(QStringLiteral("SRQ")));
+    QVERIFY(!said().contains(QStringLiteral("(no notification)")));
 
     // Giving up shows the first answer, and now it may be read.
     ClickOn(*form_, form_->Button3);
     QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("まいったか"));
     QCOMPARE(node(form_->Edit2)->text(QAccessible::Name), QStringLiteral("こたえ QRS"));
+    QVERIFY(node(form_->Edit2)->parent()->indexOfChild(node(form_->Edit2)) >= 0);  // now in the tree
+    QVERIFY2(said().contains(QStringLiteral("まいったか。 こたえ QRS")), qPrintable(said()));
     QCOMPARE(node(form_->Edit3)->text(QAccessible::Name), QString());
 
     // Names for what has no text of its own.

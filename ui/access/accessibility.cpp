@@ -1,13 +1,15 @@
-// Accessible interfaces of our own: for the form's panels and the speed list by
-// their class, for the data holders by a mark set as they are made.
+// Accessible interfaces of our own: for the form's panels, the countdown and the
+// speed list by their class, for the rest by a mark set as they are made.
 #include "accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVariant>
 
+#include "block_progress_bar.h"
 #include "form_panel.h"
 #include "speed_combo_box.h"
 
@@ -18,7 +20,94 @@ namespace {
 constexpr const char* kKind = "pikoranAccessible";
 constexpr const char* kPicked = "pikoranPicked";
 
-enum class Kind { None, DataHolder, LetterPanel, Status };
+enum class Kind { None, DataHolder, LetterPanel, Status, Frame, Container, Notification };
+
+Kind KindOf(const QObject* object) { return static_cast<Kind>(object->property(kKind).toInt()); }
+
+// The children Qt would list, less those hidden: a control that is not on screen is
+// not in the tree either.
+template <typename Base>
+class ShownChildren : public Base {
+public:
+    using Base::Base;
+
+    int childCount() const override { return static_cast<int>(shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QAccessibleInterface*> children = shown();
+        return index >= 0 && index < children.size() ? children[index] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return static_cast<int>(shown().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> shown() const {
+        QList<QAccessibleInterface*> children;
+        for (int i = 0, n = Base::childCount(); i < n; ++i) {
+            QAccessibleInterface* child = Base::child(i);
+            if (child == nullptr) continue;
+            const auto* widget = qobject_cast<const QWidget*>(child->object());
+            if (widget != nullptr && widget->isHidden()) continue;
+            children.append(child);
+        }
+        return children;
+    }
+};
+
+// The window, or a plain area inside it.
+class ContainerAccessible final : public ShownChildren<QAccessibleWidget> {
+public:
+    ContainerAccessible(QWidget* widget, QAccessible::Role role) : ShownChildren<QAccessibleWidget>(widget, role) {}
+};
+
+// Whether the screen reader learns of `widget` coming and going as a child joining
+// and leaving its parent (the parent lists only what is shown).
+bool InShownTree(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    if (parent == nullptr || widget->isWindow() || KindOf(widget) == Kind::Notification) return false;
+    if (qobject_cast<const FormPanel*>(parent) != nullptr) return KindOf(parent) != Kind::Status;
+    return KindOf(parent) == Kind::Frame || KindOf(parent) == Kind::Container;
+}
+
+void Forward(QAccessibleEvent* event);
+
+// Qt tells a screen reader that a control stopped showing, never that it is visible
+// again; a screen reader that first asked about a control while it was hidden keeps
+// it "not visible" for good. So a control of the shown tree that goes leaves its
+// parent's children instead, and one that comes joins them, asked afresh.
+//
+// The countdown's bar says nothing as it runs: a screen reader speaks each change of
+// a progress bar every few seconds, over whatever it was saying. The form announces
+// a few marks instead, and the bar's value is still there to be read.
+void OnUpdate(QAccessibleEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(event->object());
+    const QAccessible::Event type = event->type();
+    if (type == QAccessible::ValueChanged && qobject_cast<BlockProgressBar*>(widget) != nullptr) return;
+    // A data holder has no text to read, so nothing about its text goes out either.
+    if (widget != nullptr && KindOf(widget) == Kind::DataHolder &&
+        (type == QAccessible::TextCaretMoved || type == QAccessible::TextInserted || type == QAccessible::TextRemoved ||
+         type == QAccessible::TextUpdated || type == QAccessible::TextSelectionChanged))
+        return;
+    if (widget == nullptr || (type != QAccessible::ObjectShow && type != QAccessible::ObjectHide) ||
+        !InShownTree(widget)) {
+        Forward(event);
+        return;
+    }
+    if (type == QAccessible::ObjectShow) {
+        Forward(event);
+        QAccessibleEvent joined(widget, QAccessible::ObjectCreated);
+        Forward(&joined);
+    } else {
+        QAccessibleEvent left(widget, QAccessible::ObjectDestroyed);
+        Forward(&left);
+    }
+}
+
+void Forward(QAccessibleEvent* event) {
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&OnUpdate);
+}
 
 // The text a data holder carries: the line edit's text, or the combo box's.
 QString HeldText(const QWidget* control) {
@@ -55,9 +144,9 @@ public:
 // Every panel of the form: most are plain groups, but a letter panel is a button
 // and a status panel a message. Asked at each call, so a panel marked after Qt first
 // looked at it still answers as what it is.
-class PanelAccessible final : public QAccessibleWidget {
+class PanelAccessible final : public ShownChildren<QAccessibleWidget> {
 public:
-    explicit PanelAccessible(FormPanel* panel) : QAccessibleWidget(panel) {}
+    explicit PanelAccessible(FormPanel* panel) : ShownChildren<QAccessibleWidget>(panel) {}
 
     QAccessible::Role role() const override {
         switch (kind()) {
@@ -94,9 +183,12 @@ public:
         QAccessibleWidget::doAction(name);
     }
     // The mascot's face and the score's labels are drawn, not controls.
-    int childCount() const override { return kind() == Kind::Status ? 0 : QAccessibleWidget::childCount(); }
+    int childCount() const override { return kind() == Kind::Status ? 0 : ShownChildren::childCount(); }
     QAccessibleInterface* child(int index) const override {
-        return kind() == Kind::Status ? nullptr : QAccessibleWidget::child(index);
+        return kind() == Kind::Status ? nullptr : ShownChildren::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return kind() == Kind::Status ? -1 : ShownChildren::indexOfChild(child);
     }
 
 private:
@@ -125,8 +217,13 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (widget == nullptr) return nullptr;
     if (auto* panel = qobject_cast<FormPanel*>(widget)) return new PanelAccessible(panel);
     if (auto* box = qobject_cast<SpeedComboBox*>(widget)) return new NamedComboBoxAccessible(box);
-    if (static_cast<Kind>(widget->property(kKind).toInt()) == Kind::DataHolder) return new DataHolderAccessible(widget);
-    return nullptr;
+    switch (KindOf(widget)) {
+    case Kind::DataHolder: return new DataHolderAccessible(widget);
+    case Kind::Frame: return new ContainerAccessible(widget, QAccessible::Window);
+    case Kind::Container: return new ContainerAccessible(widget, QAccessible::Client);
+    case Kind::Notification: return new QAccessibleWidget(widget, QAccessible::Notification);
+    default: return nullptr;
+    }
 }
 
 }  // namespace
@@ -134,10 +231,16 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 void InstallAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&Factory);
+        QAccessible::installUpdateHandler(&OnUpdate);
         return true;
     }();
     (void)installed;
 }
+
+void MarkAsFrame(QWidget* window) { window->setProperty(kKind, static_cast<int>(Kind::Frame)); }
+
+void MarkAsContainer(QWidget* container) { container->setProperty(kKind, static_cast<int>(Kind::Container)); }
+
 
 void MarkAsDataHolder(QWidget* control) { control->setProperty(kKind, static_cast<int>(Kind::DataHolder)); }
 
@@ -161,14 +264,31 @@ void NameSpeedBox(SpeedComboBox* box, const QString& name) {
 
 void MarkAsStatus(QWidget* control) { control->setProperty(kKind, static_cast<int>(Kind::Status)); }
 
-void Announce(QWidget* control, const QString& text) {
-    // setAccessibleName sends the name-change event itself.
-    control->setAccessibleName(text);
-}
+void SetStatusText(QWidget* control, const QString& text) { control->setAccessibleName(text); }
 
-void AnnounceAgain(QWidget* control) {
-    QAccessibleEvent event(control, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+void Announce(QWidget* window, const QString& text) {
+    if (text.isEmpty() || !window->isVisible()) return;
+    // A few notifications taken in turn: a screen reader reads each a moment after
+    // it came up, so the next message must not rename the one it is reading.
+    constexpr int kNotifications = 4;
+    static const QString kName = QStringLiteral("announcement");
+    QList<QWidget*> ring = window->findChildren<QWidget*>(kName, Qt::FindDirectChildrenOnly);
+    while (ring.size() < kNotifications) {
+        auto* notification = new QWidget(window);
+        notification->setObjectName(kName);
+        notification->setProperty(kKind, static_cast<int>(Kind::Notification));
+        notification->setAttribute(Qt::WA_TransparentForMouseEvents);
+        notification->setFocusPolicy(Qt::NoFocus);
+        notification->setGeometry(0, 0, 0, 0);
+        notification->hide();
+        ring.append(notification);
+    }
+    const int next = window->property("pikoranNextAnnouncement").toInt();
+    window->setProperty("pikoranNextAnnouncement", (next + 1) % kNotifications);
+    QWidget* notification = ring[next];
+    notification->setAccessibleName(text);
+    notification->show();
+    notification->hide();
 }
 
 }  // namespace pikoran::ui

@@ -1,6 +1,7 @@
-// What a screen reader finds in the window: the letter panels as buttons that say
-// their letter, their place and whether they are picked; data holders that say
-// nothing while they are hidden.
+// What a screen reader finds in the window: the window as a frame; the letter
+// panels as buttons that say their letter, their place and whether they are
+// picked; data holders that say nothing while they are hidden; only the controls
+// that are on screen; and what happens in the game said as it happens.
 #pragma once
 
 class QString;
@@ -34,10 +35,24 @@ void SetPicked(FormPanel* panel, bool picked);
 void NameSpeedBox(SpeedComboBox* box, const QString& name);
 
 // A control whose accessible name is a message that changes (the mascot's speech,
-// the final score): it reads as a status line, and a new text is announced.
+// the final score): it reads as a status line.
 void MarkAsStatus(QWidget* control);
-void Announce(QWidget* control, const QString& text);
-// Announces the control's name once more (a message box that has just come up).
-void AnnounceAgain(QWidget* control);
+void SetStatusText(QWidget* control, const QString& text);
+
+// The game's window: a frame whose children, and their children, list only the
+// controls on screen. A control that comes up joins its parent's children and one
+// that goes leaves them, so a screen reader that first met it hidden still finds
+// it whole once it shows.
+void MarkAsFrame(QWidget* window);
+// A plain container inside the window that lists only its controls on screen.
+void MarkAsContainer(QWidget* container);
+
+// The countdown (every BlockProgressBar) sends no value changes: its value can be
+// read, but a screen reader doesn't speak it every few seconds. Announce marks.
+
+// Says `text` through the screen reader at once: a notification of `window` that
+// comes up and goes again in the same moment, never drawn. Screen readers speak a
+// notification as it appears, whichever control has the focus.
+void Announce(QWidget* window, const QString& text);
 
 }  // namespace pikoran::ui

@@ -2,18 +2,31 @@
 // the game's own rules (refusals, cues, highlight) apply unchanged.
 #include "board_keys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QShortcut>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <array>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 #include "Unit1.h"
 #include "cp932_text.h"
 #include "directory_list.h"
 #include "file_list.h"
 #include "form_button.h"
+#include "accessibility.h"
+#include "form_font.h"
 #include "form_panel.h"
+#include "named_colors.h"
 #include "problem_browser.h"
 #include "speed_combo_box.h"
 
@@ -38,6 +51,75 @@ bool PlainKey(const QKeyEvent& key) {
 
 }  // namespace
 
+// An input method takes the keys before the focused control sees them, once it
+// knows the control takes typed text. So the X key press is looked at first: while
+// a key that must reach a button is on its way, the button takes no typed text,
+// and the input method hands the key on untouched.
+class KeyPeek final : public QAbstractNativeEventFilter {
+public:
+    explicit KeyPeek(BoardKeys& keys) : keys_(keys) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_KEY_PRESS:
+            keys_.keyComing(KeysymOf(reinterpret_cast<const xcb_key_press_event_t*>(event)->detail));
+            break;
+        case XCB_MAPPING_NOTIFY:
+            keysyms_.fill(kUnknown);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr unsigned kUnknown = ~0u;
+
+    // The key's first keysym, as the keyboard map names it (asked once a key).
+    unsigned KeysymOf(xcb_keycode_t code) {
+        if (keysyms_[code] != kUnknown) return keysyms_[code];
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+        if (connection == nullptr) return 0;
+        unsigned keysym = 0;
+        xcb_get_keyboard_mapping_reply_t* reply =
+            xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, code, 1), nullptr);
+        if (reply != nullptr) {
+            if (xcb_get_keyboard_mapping_keysyms_length(reply) > 0) keysym = xcb_get_keyboard_mapping_keysyms(reply)[0];
+            std::free(reply);
+        }
+        keysyms_[code] = keysym;
+        return keysym;
+    }
+
+    BoardKeys& keys_;
+    std::array<unsigned, 256> keysyms_ = [] {
+        std::array<unsigned, 256> unknown{};
+        unknown.fill(kUnknown);
+        return unknown;
+    }();
+};
+
+bool BoardKeys::PassesInputMethod(unsigned keysym, bool composing) {
+    const bool digit = (keysym >= 0x30 && keysym <= 0x39) || (keysym >= 0xffb0 && keysym <= 0xffb9);
+    const bool functionKey = keysym >= 0xffbe && keysym <= 0xffc1;  // F1 … F4
+    if (digit || functionKey) return true;
+    switch (keysym) {
+    case 0x20:    // space
+    case 0xff0d:  // Return
+    case 0xff8d:  // KP_Enter
+    case 0xff1b:  // Escape
+    case 0xff09:  // Tab
+    case 0xff08:  // BackSpace
+        return !composing;
+    default:
+        return false;
+    }
+}
+
 BoardKeys::BoardKeys(Tvorta& form) : QObject(&form), form_(form) {
     for (QWidget* button : {static_cast<QWidget*>(form.Button1), static_cast<QWidget*>(form.Button2),
                             static_cast<QWidget*>(form.Button3)}) {
@@ -61,6 +143,25 @@ BoardKeys::BoardKeys(Tvorta& form) : QObject(&form), form_(form) {
     key(Qt::Key_F3, form.browser->fileList());
     key(Qt::Key_F4, form.ComboBox1);
     key(Qt::Key_Escape, form.Button2);
+
+    // The focus ring shows from the start, not only after the first Tab: Qt hides
+    // it whenever the window is activated, so it is put back then.
+    form.installEventFilter(this);
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &form);
+    connect(help, &QShortcut::activated, this, &BoardKeys::toggleKeyList);
+    // As a click on the bare yellow box does; two modifiers, so no slip of a finger does it.
+    auto* reset = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), &form);
+    connect(reset, &QShortcut::activated, &form, &Tvorta::Panel15Click);
+
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        peek_ = new KeyPeek(*this);
+        qApp->installNativeEventFilter(peek_);
+        connect(this, &QObject::destroyed, [peek = peek_] {
+            qApp->removeNativeEventFilter(peek);
+            delete peek;
+        });
+    }
 }
 
 QString BoardKeys::KeysHelp() {
@@ -68,7 +169,77 @@ QString BoardKeys::KeysHelp() {
         "1〜9, 0: 1〜10番目の文字をクリック\n"
         "文字を打つ: その文字をまだならべていない先頭へ (BackSpace で一つもどす)\n"
         "F2: フォルダ  F3: 問題ファイル  F4: タイマー (もう一度で一覧)\n"
-        "Esc: 「はじめる」へ  Tab: ボタンをえらぶ  Space, Enter: ボタンをおす");
+        "Esc: 「はじめる」へ  Tab: ボタンをえらぶ  Space, Enter: ボタンをおす\n"
+        "Ctrl+Shift+Delete: 最高記録を 0 に  F1: この一覧");
+}
+
+void BoardKeys::toggleKeyList() {
+    if (keyList_ == nullptr) {
+        // Over the board's letters, only while the player asked for it.
+        keyList_ = new QLabel(KeysHelp(), form_.Panel1);
+        keyList_->setObjectName(QStringLiteral("keyList"));
+        keyList_->setGeometry(8, 8, 489, 121);
+        keyList_->setFont(FormFont(12));
+        keyList_->setMargin(6);
+        keyList_->setWordWrap(true);
+        keyList_->setAutoFillBackground(true);
+        keyList_->setFrameShape(QFrame::Box);
+        QPalette colours = keyList_->palette();
+        colours.setColor(QPalette::Window, kYellow);
+        colours.setColor(QPalette::WindowText, kBlack);
+        keyList_->setPalette(colours);
+        keyList_->installEventFilter(this);
+        keyList_->hide();
+    }
+    keyList_->setVisible(!keyList_->isVisible());
+    if (keyList_->isVisible()) {
+        keyList_->raise();
+        Announce(&form_, KeysHelp());
+    }
+}
+
+void BoardKeys::refresh() {
+    if (mark_ == nullptr) return;
+    const pikoran::Fields& fields = form_.game().fields();
+    if (fields.inPlay != 1 || fields.questionNo != question_) typing_ = false;
+    const int place = typing_ ? arranged(board()) : -1;
+    if (place < 0 || place >= fields.boardLength || place >= 10) {
+        mark_->hide();
+        return;
+    }
+    const QRect slot = form_.letterPanel(place)->geometry();
+    mark_->setGeometry(slot.x(), 92, slot.width(), 4);
+    mark_->show();
+    mark_->raise();
+}
+
+void BoardKeys::showComposition(const QString& text) {
+    composing_ = !text.isEmpty();
+    if (preedit_ == nullptr) {
+        if (text.isEmpty()) return;
+        preedit_ = new QLabel(form_.Panel1);
+        preedit_->setObjectName(QStringLiteral("composition"));
+        preedit_->setFont(FormFont(16));
+        preedit_->setMargin(2);
+        preedit_->setAutoFillBackground(true);
+        preedit_->setFrameShape(QFrame::Box);
+        QPalette colours = preedit_->palette();
+        colours.setColor(QPalette::Window, kYellow);
+        colours.setColor(QPalette::WindowText, kBlack);
+        preedit_->setPalette(colours);
+    }
+    if (text.isEmpty()) {
+        preedit_->hide();
+        return;
+    }
+    // Under the place the committed letters will go.
+    const int place = std::min(form_.game().fields().inPlay == 1 ? arranged(board()) : 0, 9);
+    preedit_->setText(text);
+    preedit_->adjustSize();
+    const int x = std::min(form_.letterPanel(place)->x(), form_.Panel1->width() - 8 - preedit_->width());
+    preedit_->move(std::max(8, x), 98);
+    preedit_->show();
+    preedit_->raise();
 }
 
 int BoardKeys::FindLetter(const QStringList& board, int from, const QString& typed) {
@@ -83,19 +254,65 @@ int BoardKeys::FindLetter(const QStringList& board, int from, const QString& typ
 }
 
 bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &form_) {
+        if (event->type() == QEvent::WindowActivate) {
+            form_.setAttribute(Qt::WA_KeyboardFocusChange);
+            if (QWidget* focus = form_.focusWidget()) focus->update();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (watched == keyList_) {
+        if (event->type() == QEvent::MouseButtonPress) keyList_->hide();
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
+    case QEvent::InputMethodQuery: {
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        if (passing_ && (query->queries() & Qt::ImEnabled)) {
+            // The button answers the rest of the question itself.
+            auto* widget = static_cast<QWidget*>(watched);
+            for (Qt::InputMethodQuery asked : {Qt::ImHints, Qt::ImCursorRectangle, Qt::ImFont, Qt::ImEnterKeyType}) {
+                if (query->queries() & asked) query->setValue(asked, widget->inputMethodQuery(asked));
+            }
+            query->setValue(Qt::ImEnabled, false);
+            query->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     case QEvent::KeyPress:
+        keyArrived();
         return keyPress(*static_cast<QKeyEvent*>(event));
     case QEvent::InputMethod: {
-        // Only what the input method commits counts; its preedit stays its own.
+        // What the input method commits is typed; what it composes is drawn on the board.
         auto* input = static_cast<QInputMethodEvent*>(event);
         if (!input->commitString().isEmpty()) typeText(input->commitString());
+        showComposition(input->preeditString());
         event->accept();
         return true;
     }
+    case QEvent::FocusOut:
+        if (preedit_ != nullptr) showComposition(QString());
+        return QObject::eventFilter(watched, event);
     default:
         return QObject::eventFilter(watched, event);
     }
+}
+
+void BoardKeys::keyComing(unsigned keysym) {
+    QObject* focus = QGuiApplication::focusObject();
+    const bool onButton = focus == form_.Button1 || focus == form_.Button2 || focus == form_.Button3;
+    const bool passing = onButton && PassesInputMethod(keysym, composing_);
+    if (passing == passing_) return;
+    // Until the key arrives (a shortcut may take it on the way: then until the next).
+    passing_ = passing;
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void BoardKeys::keyArrived() {
+    if (!passing_) return;
+    passing_ = false;
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 bool BoardKeys::keyPress(const QKeyEvent& key) {
@@ -149,11 +366,24 @@ void BoardKeys::typeText(const QString& text) {
         typeLetter(text.mid(i, width));
         i += width;
     }
+    refresh();
 }
 
 void BoardKeys::typeLetter(const QString& letter) {
     const pikoran::Fields& fields = form_.game().fields();
     if (fields.inPlay != 1) return;
+    if (mark_ == nullptr) {
+        mark_ = new QWidget(form_.Panel1);
+        mark_->setObjectName(QStringLiteral("typingMark"));
+        mark_->setAutoFillBackground(true);
+        QPalette colours = mark_->palette();
+        colours.setColor(QPalette::Window, kRed);
+        mark_->setPalette(colours);
+        mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark_->hide();
+    }
+    arranged(board());  // a new question starts a new row
+    typing_ = true;
     QStringList letters = board();
     // The picked panel's own letter puts it back, as a second click on it does;
     // any other letter puts it back first and then goes its own way.
@@ -174,6 +404,7 @@ void BoardKeys::takeBack() {
     if (form_.game().fields().inPlay != 1) return;
     arranged(board());
     if (!typed_.isEmpty()) typed_.removeLast();
+    refresh();
 }
 
 }  // namespace pikoran::ui

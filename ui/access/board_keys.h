@@ -1,8 +1,11 @@
 // Playing without a mouse: keys for the letter panels, typing the answer onto the
-// board, and keys that take the focus to the browser lists and the speed box.
+// board (through an input method too), keys that take the focus to the browser
+// lists and the speed box, the key list (F1), and the best record's reset.
 #pragma once
 
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +15,7 @@ class Tvorta;
 namespace pikoran::ui {
 
 class FormButton;
+class KeyPeek;
 
 class BoardKeys final : public QObject {
     Q_OBJECT
@@ -24,14 +28,32 @@ public:
     // match, else the first that matches loosely (half-width and full-width forms,
     // capitals, hiragana and katakana alike); -1 when none does.
     [[nodiscard]] static int FindLetter(const QStringList& board, int from, const QString& typed);
-    // The keys as the player reads them, one per line (the board's hint, --help).
+    // The keys as the player reads them, one per line (F1, --help).
     [[nodiscard]] static QString KeysHelp();
+    // Whether a key (its X keysym) goes past an input method to the buttons and the
+    // board: digits and F1…F4 always, Space, Enter, Esc, Tab and Backspace while
+    // nothing is being composed.
+    [[nodiscard]] static bool PassesInputMethod(unsigned keysym, bool composing);
+
+    // An X key press is on its way (its keysym): a key that must pass the input
+    // method makes the focused button take no typed text until the key arrives.
+    void keyComing(unsigned keysym);
+
+    // Moves or hides the typing mark after the board changed.
+    void refresh();
+    // The key list F1 shows over the board; null until first shown.
+    [[nodiscard]] QLabel* keyList() const { return keyList_; }
+    [[nodiscard]] QWidget* typingMark() const { return mark_; }
+    [[nodiscard]] QLabel* composition() const { return preedit_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keyArrived();
     bool keyPress(const QKeyEvent& key);
+    void toggleKeyList();
+    void showComposition(const QString& text);
     void pressPanelKey(int slot);
     void typeText(const QString& text);
     void typeLetter(const QString& letter);
@@ -42,6 +64,14 @@ private:
     Tvorta& form_;
     QStringList typed_;   // the letters typing has put at the front of the board
     int question_ = -1;   // the question they were typed in
+    bool typing_ = false; // a letter was typed in this question: the mark shows
+    bool composing_ = false;  // an input method holds text not yet committed
+    bool passing_ = false;    // a key on its way goes past the input method
+    // Children of the board, which may go before this object does.
+    QPointer<QLabel> keyList_;
+    QPointer<QWidget> mark_;
+    QPointer<QLabel> preedit_;
+    KeyPeek* peek_ = nullptr;
 };
 
 }  // namespace pikoran::ui

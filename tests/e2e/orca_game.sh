@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# A whole game by ear: Debian's own Orca runs on a private accessibility bus beside
+# the real program on a private X server, the game is played with keys alone, and
+# what Orca would have said is read back from its debug log (every utterance is
+# logged there as "SPEECH OUTPUT", spoken or not).
+#
+#   orca_game.sh PIKORAN_BINARY ARTIFACT_DIR
+#
+# Checked: the deal, a pick and a move with their letters and places, the wrong
+# answer's remark, the key list (F1), the answer after giving up and never before,
+# a time-up, the countdown at its marks only (no "percent" every few seconds), the
+# final score, and the window heard as a frame.
+#
+# Exits 77 (skipped) when Xvfb, xdotool, the accessibility bus or Orca is missing.
+set -euo pipefail
+
+readonly SKIPPED=77
+if [ $# -ne 2 ]; then
+    echo "usage: $0 PIKORAN_BINARY ARTIFACT_DIR" >&2
+    exit 2
+fi
+readonly BINARY=$1 ARTIFACTS=$2
+readonly LAUNCHER=/usr/libexec/at-spi-bus-launcher
+for tool in Xvfb xdotool dbus-run-session dbus-send orca; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
+done
+[ -x "$LAUNCHER" ] || { echo "SKIP: at-spi2-core is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
+
+# Inside a private session bus, from here on.
+if [ -z "${PIKORAN_IN_SESSION:-}" ]; then
+    export PIKORAN_IN_SESSION=1
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=xcb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export NO_AT_BRIDGE=0
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/orca.XXXXXX")
+GAME=$WORK/pikoran
+PIDS=()
+# Ends what this test started, newest first, each by its id (and the helpers the
+# accessibility bus launcher and Orca started in turn).
+cleanup() {
+    local i pid child grandchild
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${PIDS[i]}
+        for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
+            for grandchild in $(ps -o pid= --ppid "$child" 2>/dev/null); do kill "$grandchild" 2>/dev/null || true; done
+            kill "$child" 2>/dev/null || true
+        done
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+rm -rf "$ARTIFACTS"
+mkdir -p "$ARTIFACTS" "$GAME" "$WORK/run" "$WORK/home" "$WORK/orca-prefs"
+chmod 700 "$WORK/run"
+export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+
+readonly LOG=$WORK/orca-debug.log
+START_NS=$(date +%s%N)
+say() { printf '[%5.1fs] %s\n' "$(( ($(date +%s%N) - START_NS) / 1000000 ))e-3" "$*"; }
+fail() {
+    echo "FAIL: $*"
+    [ -n "${DISPLAY:-}" ] && import -window root "$ARTIFACTS/failure.png" 2>/dev/null || true
+    [ -f "$LOG" ] && { echo "--- what Orca said:"; spoken; cp "$LOG" "$ARTIFACTS/"; }
+    [ -f "$WORK/app.log" ] && { echo "--- program output:"; cat "$WORK/app.log"; }
+    [ -n "${DEBUG_HANG:-}" ] && { ps -eo pid,stat,wchan:32,cmd | grep -E "orca|pikoran|registryd" | grep -v grep; gdb -p "$APP_PID" -batch -ex "thread apply all bt 8" 2>/dev/null | grep -E "^#|^Thread" | head -40; }
+    exit 1
+}
+poll() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$(( $(date +%s) + seconds ))
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
+        sleep 0.2
+    done
+}
+
+# Every utterance so far, one a line ("a b" for 'a b'), the key list's lines joined.
+spoken() {
+    [ -f "$LOG" ] || return 0
+    perl -0777 -ne 'while (/SPEECH OUTPUT: \x27(.*?)\x27/sg) { (my $t = $1) =~ s/\n/ /g; print "$t\n" }' "$LOG"
+}
+# Utterances since mark N (a count of utterances taken by `mark`).
+mark() { spoken | wc -l; }
+since() { spoken | tail -n +"$(( $1 + 1 ))"; }
+heard_since() { since "$1" | grep -qF -- "$2"; }
+wait_heard() { poll "$3" "Orca to say \"$2\"" heard_since "$1" "$2"; }
+# Keys to whatever has the focus, one at a time: each goes by way of Orca (it hears
+# every key first) before the program gets it.
+# A key that reaches Orca while it is still busy with the last one can be late for
+# the program, so each waits until Orca's log has stopped growing.
+settle() {
+    local size=-1 now quiet=0
+    while [ "$quiet" -lt 3 ]; do
+        now=$(stat -c %s "$LOG")
+        if [ "$now" = "$size" ]; then quiet=$((quiet + 1)); else quiet=0; size=$now; fi
+        sleep 0.1
+    done
+}
+key() {
+    local k
+    for k in "$@"; do
+        settle
+        xdotool key "$k"
+        sleep 0.2
+    done
+}
+typed() {
+    local i
+    for ((i = 0; i < ${#1}; i++)); do key "${1:i:1}"; done
+}
+
+# ---- the player's folder: one word with one answer -------------------------------
+cp "$BINARY" "$GAME/pikoran"
+printf '0\r\n' >"$GAME/hi.dat"
+printf 'XYZ\r\n' >"$GAME/a_word.txt"
+printf 'Q\r\n' >"$GAME/b_letter.txt"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+PIDS+=($!)
+poll 20 "Xvfb to start" test -s "$WORK/display"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+# The accessibility bus and its registry, as a desktop session starts them.
+"$LAUNCHER" --launch-immediately --a11y=1 >"$WORK/launcher.log" 2>&1 &
+PIDS+=($!)
+bus_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+poll 20 "the accessibility bus" bus_ready
+
+(cd "$GAME" && exec ./pikoran) >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+PIDS+=($APP_PID)
+WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$APP_PID" --name 'ピコランポロリン' | head -n1) ||
+    fail "the window did not appear"
+xdotool windowfocus --sync "$WID"
+
+# Orca's own customizations file: its debug log written line by line as it speaks
+# (the log is read while Orca runs), and only from the "info" level up, where each
+# utterance is logged, so that the log doesn't slow it down.
+cat >"$WORK/orca-prefs/orca-customizations.py" <<'PY'
+import orca.debug
+orca.debug.debugLevel = orca.debug.LEVEL_INFO
+if orca.debug.debugFile:
+    orca.debug.debugFile = open(orca.debug.debugFile.name, "a", buffering=1, encoding="utf-8")
+PY
+orca --user-prefs "$WORK/orca-prefs" --debug-file "$LOG" >"$WORK/orca.out" 2>&1 &
+PIDS+=($!)
+poll 60 "Orca to start" heard_since 0 "Screen reader on."
+# Orca starts by presenting the window that has the focus: a frame, with its title.
+poll 20 "Orca to present the window" heard_since 0 "ピコランポロリンVer1.0 frame"
+# It goes on to what looks focused to it; give it a moment to settle after that.
+sleep 3
+say "Orca is running and has met the window as a frame"
+
+# ---- question 1: the deal, a pick and a move, a wrong answer, then the right one ----
+key F3 End Home Escape     # the file list: a_word.txt is chosen and read
+key F4 1 0 0 0 Escape      # "1000": a minute for the first question
+m=$(mark)
+key Return                 # "はじめる" has the focus
+wait_heard "$m" "わかんないだろー。 もんだい 1: " 20
+board=$(since "$m" | grep -a -o 'もんだい 1: [XYZ] [XYZ] [XYZ]' | head -n1 | sed 's/もんだい 1: //')
+say "dealt, and heard: $board"
+# The board as dealt may read XYZ by chance: a move then makes it wrong.
+m=$(mark)
+key 1
+wait_heard "$m" "${board:0:1} 1 / 3 をえらんだ" 10
+key 2
+wait_heard "$m" "${board:0:1} を 2 / 3 へ: ${board:2:1} ${board:0:1} ${board:4:1}" 10
+now="${board:2:1}${board:0:1}${board:4:1}"
+if [ "$now" = XYZ ]; then key 1 2; now="${board:0:1}${board:2:1}${board:4:1}"; fi
+say "a pick and a move were heard with their letters and places; the board reads $now"
+m=$(mark)
+key Tab Tab Return         # "できたよ!!"
+wait_heard "$m" "ちがうよー" 10
+# Each button the focus lands on says the board as it is.
+heard_since "$m" "ボード: ${now:0:1} ${now:1:1} ${now:2:1}" || fail "the focused button did not say the board"
+say "the wrong answer's remark was heard; the focus says the board"
+
+# The keys, from the focus: F1 says where they are, and F1 says them.
+heard_since 0 "F1: キーの一覧" || fail "no button told where the keys are"
+m=$(mark)
+key F1
+wait_heard "$m" "1〜9, 0: 1〜10番目の文字をクリック" 10
+key F1
+say "F1 lists the keys"
+
+m=$(mark)
+typed XYZ
+key Return                 # "できたよ!!" still has the focus
+wait_heard "$m" "やるね" 10
+say "typed XYZ, judged right"
+
+# ---- question 2: give up; the answer is said then, and never before -----------------
+key Escape
+m=$(mark)
+key Return
+wait_heard "$m" "もんだい 2: " 20
+! spoken | grep -aq XYZ || fail "the answer XYZ was said before giving up"
+key Tab Return             # "まいった"
+wait_heard "$m" "まいったか。 こたえ XYZ" 10
+say "gave up: the remark and the answer were heard"
+
+# ---- question 3: the time runs out at the fastest pace --------------------------------
+key F4 1 Escape            # "100": six seconds
+m=$(mark)
+key Return
+wait_heard "$m" "もんだい 3: " 20
+wait_heard "$m" "のこり時間 はんぶん" 20
+wait_heard "$m" "じかんぎれー" 20
+! spoken | grep -aq percent || fail "the countdown was spoken as a progress bar"
+say "time-up heard, the countdown only at its marks"
+
+# ---- questions 4 to 10, typed right at a calm pace, to the final score ----------------
+key F4 5 Escape            # "500"
+for q in 4 5 6 7 8 9 10; do
+    m=$(mark)
+    key Return
+    wait_heard "$m" "もんだい $q: " 20
+    typed XYZ
+    key Tab Tab Return
+    wait_heard "$m" "やるね" 10
+    key Escape
+done
+record_written() { [ "$(head -n1 "$GAME/hi.dat" | tr -d '\r')" != 0 ]; }
+poll 10 "hi.dat to be written" record_written
+best=$(head -n1 "$GAME/hi.dat" | tr -d '\r')
+wait_heard 0 "*ただいまの記録* $best" 10
+say "the final score $best was heard"
+
+spoken >"$ARTIFACTS/spoken.txt"
+echo "PASS"
