@@ -14,6 +14,7 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fuse3 libfuse3-dev
+  debhelper mmdebstrap openbox x11-utils qt6-wayland sway wtype
 )
 
 missing=()
