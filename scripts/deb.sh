@@ -4,12 +4,15 @@
 # beside the checkout), the source package is made there, then
 # "dpkg-buildpackage -us -uc -b" builds pikoran and pikoran-dbgsym.
 #
-#   bash scripts/deb.sh [BUILD_FOLDER]     (default: build-deb)
+#   bash scripts/deb.sh [--source] [BUILD_FOLDER]     (default: build-deb)
 #
 # The Build-Depends must be installed ("sudo apt-get build-dep ./" installs them).
 # Prints the paths of the source package and the .debs; the last line is pikoran's.
+# With --source, only the source package is made, and its .dsc is the last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source_only=""
+if [ "${1:-}" = --source ]; then source_only=1; shift; fi
 build=${1:-build-deb}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 
@@ -28,6 +31,11 @@ else
     tar --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$tree"
 fi
 
+if [ -n "$source_only" ]; then
+    (cd "$build" && dpkg-source -b "pikoran-$version") >&2
+    ls "$build/pikoran_$version.dsc"
+    exit 0
+fi
 if ! (cd "$tree" && dpkg-checkbuilddeps) 2>"$build/builddeps.log"; then
     cat "$build/builddeps.log" >&2
     echo "deb.sh: install the Build-Depends first: sudo apt-get build-dep ./" >&2
