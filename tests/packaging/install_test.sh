@@ -161,8 +161,8 @@ in_root "$player_root" sh -c 'apt-get update -qq &&
     >"$WORK/root-install.log" 2>&1 || { tail -n 30 "$WORK/root-install.log"; die "installing in a clean root"; }
 in_root "$player_root" dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed' ||
     fail "qt6-wayland did not come with the package's Recommends"
-cp "$SOURCE/tests/packaging/wayland_game.sh" "$player_root/root/"
-in_root "$player_root" bash /root/wayland_game.sh >"$WORK/wayland.log" 2>&1
+install -m 755 "$SOURCE/tests/packaging/wayland_game.sh" "$player_root/srv/"   # the player reads it too
+in_root "$player_root" bash /srv/wayland_game.sh >"$WORK/wayland.log" 2>&1
 wayland_status=$?
 sed 's/^/    /' "$WORK/wayland.log"
 [ "$wayland_status" = 0 ] || fail "the game on Wayland (status $wayland_status)"
