@@ -42,5 +42,10 @@ if ! (cd "$tree" && dpkg-checkbuilddeps) 2>"$build/builddeps.log"; then
     exit 1
 fi
 (cd "$build" && dpkg-source -b "pikoran-$version") >&2
+# As many jobs as "make build" runs, unless the caller asks otherwise.
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=${JOBS:-$(nproc)}}
 (cd "$tree" && dpkg-buildpackage -us -uc -b) >&2
-ls "$build"/pikoran_"$version".dsc "$build"/pikoran-dbgsym_"$version"_*.deb "$build"/pikoran_"$version"_*.deb
+for made in "$build/pikoran_$version.dsc" "$build"/pikoran-dbgsym_"$version"_*.deb "$build"/pikoran_"$version"_*.deb; do
+    [ -f "$made" ] || { echo "deb.sh: $made was not made" >&2; exit 1; }
+    echo "$made"
+done

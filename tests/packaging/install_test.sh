@@ -2,7 +2,8 @@
 # The Debian package as a maintainer and a new player meet it:
 #  - the source package is built twice in a clean Debian root that holds nothing but
 #    build-essential and the Build-Depends (so they are complete), in two folders of
-#    different names at different times, and the two builds must be byte-identical;
+#    different names, minutes apart, with another umask and time zone, and the two
+#    builds must give byte-identical packages;
 #    the build prints no compiler warning; lintian (any error or warning fails) on
 #    the source and the binary packages;
 #  - in a second clean root, the package is installed with its Recommends and played
@@ -108,15 +109,17 @@ mmdebstrap --variant=buildd --mode=root --include=ca-certificates bookworm "$WOR
     >"$WORK/mmdebstrap.log" 2>&1 || { tail -n 30 "$WORK/mmdebstrap.log"; die "mmdebstrap"; }
 builder=$(unpack builder)
 
-# build_in_root FOLDER: unpacks the source package in FOLDER of the root and builds it there.
+# build_in_root FOLDER UMASK TZ: unpacks the source package in FOLDER of the root and
+# builds it there, with that umask and time zone.
 build_in_root() {
     local folder=$1
     mkdir -p "$builder$folder"
     cp "$dsc" "${dsc%.dsc}.tar.xz" "$builder$folder/"
     in_root "$builder" sh -c '
+        umask "$3" && export TZ="$4" &&
         cd "$1" && dpkg-source -x "$2" source >/dev/null &&
         cd source && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b' \
-        sh "$folder" "$(basename "$dsc")" >"$WORK/build$(echo "$folder" | tr / _).log" 2>&1
+        sh "$folder" "$(basename "$dsc")" "$2" "$3" >"$WORK/build$(echo "$folder" | tr / _).log" 2>&1
 }
 mkdir -p "$builder/srv/first"
 cp "$dsc" "${dsc%.dsc}.tar.xz" "$builder/srv/first/"
@@ -124,16 +127,15 @@ in_root "$builder" sh -c 'apt-get update -qq &&
     apt-get build-dep -y -qq --no-install-recommends "/srv/first/$1"' sh "$(basename "$dsc")" \
     >"$WORK/build-dep.log" 2>&1 || { tail -n 30 "$WORK/build-dep.log"; die "apt-get build-dep in the clean root"; }
 echo "building in /srv/first"
-build_in_root /srv/first || { tail -n 40 "$WORK/build_srv_first.log"; die "the package did not build in a clean root"; }
+build_in_root /srv/first 0022 UTC || { tail -n 40 "$WORK/build_srv_first.log"; die "the package did not build in a clean root"; }
 first=$(ls "$builder"/srv/first/*.deb)
 deb=$(ls "$builder"/srv/first/pikoran_*.deb)
 [ -f "$deb" ] && [ -f "$(ls "$builder"/srv/first/pikoran-dbgsym_*.deb)" ] || die "no pikoran and pikoran-dbgsym packages: $first"
 warnings=$(grep -E 'warning:' "$WORK/build_srv_first.log" | grep -v '^dpkg' | sort -u)
 [ -z "$warnings" ] || fail "the build prints warnings:
 $warnings"
-echo "building again in /var/tmp/another-folder-name, later"
-sleep 2
-build_in_root /var/tmp/another-folder-name || { tail -n 40 "$WORK/build_var_tmp_another-folder-name.log"; die "the second build failed"; }
+echo "building again in /var/tmp/another-folder-name, minutes later, another umask and time zone"
+build_in_root /var/tmp/another-folder-name 0002 Asia/Tokyo || { tail -n 40 "$WORK/build_var_tmp_another-folder-name.log"; die "the second build failed"; }
 for f in $first; do
     again=$builder/var/tmp/another-folder-name/$(basename "$f")
     if ! cmp -s "$f" "$again"; then
