@@ -62,8 +62,8 @@ int StartUpFailed(const QString& message) {
 
 // Qt ends a start with no window system to reach (no X server, no Wayland
 // compositor, no plugin for the one named) with a fatal message and abort(): a core
-// dump and status 134. The game keeps its usage's promise instead: its Qt's own
-// warnings above, a message on standard error, and status 1.
+// dump and status 134. The game keeps its usage's promise instead: Qt's own warnings
+// first, then a message of the game's on standard error, and status 1.
 QtMessageHandler qtMessages = nullptr;
 
 void NoWindowSystem(QtMsgType type, const QMessageLogContext& context, const QString& text) {

@@ -5,11 +5,11 @@
 #   exit_statuses.sh PIKORAN_BINARY VERSION
 #
 # --help and --version need no display; a start with none (no X server, or no
-# Wayland compositor where one is named) ends with a message and status 1. The rest runs on a private Xvfb: a start
-# with no hi.dat shows its box (closed here with Enter) and ends with status 1; a
-# program in a folder whose name holds a 0xFF byte reads and writes the hi.dat
-# beside it, never the one of the folder it was started from. Exits 77 (skipped)
-# when Xvfb or xdotool is missing.
+# Wayland compositor where one is named) ends with a message and status 1. The rest
+# runs on a private Xvfb: a start with no hi.dat shows its box (closed here with
+# Enter) and ends with status 1; a program in a folder whose name holds a 0xFF byte
+# reads and writes the hi.dat beside it, never the one of the folder it was started
+# from. Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
 readonly BINARY=$1 VERSION=$2
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
