@@ -37,8 +37,10 @@ soak: setup
 bench: setup
 	bash scripts/bench.sh
 
-# The Debian package, built for installing (see README): build-deb/pikoran_*.deb
-deb: setup
+# The Debian packages from debian/ with dpkg-buildpackage (see README):
+# build-deb/pikoran_*.deb and its -dbgsym. Needs the Build-Depends installed
+# ("sudo apt-get build-dep ./"); it installs nothing itself.
+deb:
 	bash scripts/deb.sh
 
 clean:

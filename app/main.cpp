@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <variant>
 
@@ -59,6 +60,27 @@ int StartUpFailed(const QString& message) {
     return 1;
 }
 
+// Qt ends a start with no window system to reach (no X server, no Wayland
+// compositor, no plugin for the one named) with a fatal message and abort(): a core
+// dump and status 134. The game keeps its usage's promise instead: Qt's own warnings
+// first, then a message of the game's on standard error, and status 1.
+QtMessageHandler qtMessages = nullptr;
+
+void NoWindowSystem(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        qtMessages(type, context, text);
+        return;
+    }
+    const QByteArray line =
+        "pikoran: " +
+        QStringLiteral("ウィンドウを開けません (画面につながりません。DISPLAY か WAYLAND_DISPLAY を確かめてください)")
+            .toLocal8Bit() +
+        '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -70,7 +92,9 @@ int main(int argc, char* argv[]) {
         !(line.request == CommandLine::Request::Refused && pikoran::app::NamesQtOption(raw))) {
         return pikoran::app::Answer(line);
     }
+    qtMessages = qInstallMessageHandler(NoWindowSystem);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtMessages);
     // No application display name: the window system would append it to every
     // window title, and the boxes' titles stay empty.
     if (line.request == CommandLine::Request::Refused) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -27,6 +29,14 @@ constexpr char kLinkedNamesNew[] = ".pikoran-links.new";
 constexpr off_t kMaxLinkedNames = 64 * 1024;
 
 QString Text(const QByteArray& path) { return QFile::decodeName(path); }
+
+// A failed call's cause (errno's text and the path) goes to standard error, beside
+// the message the player reads, which stays in the game's own words.
+QString WithCause(const QString& message, const QByteArray& path) {
+    const QByteArray line = "pikoran: " + path + ": " + std::strerror(errno) + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    return message;
+}
 
 // A descriptor closed when it goes out of scope.
 class Fd {
@@ -152,7 +162,7 @@ std::variant<QByteArray, QString> DataHome(const PlayerFolderPlace& place) {
 std::optional<QString> MakeDataHome(const QByteArray& dataHome, uid_t player) {
     struct stat st {};
     if (::stat(dataHome.constData(), &st) == 0) return Unsafe(dataHome, st, player);
-    if (errno != ENOENT) return QStringLiteral("フォルダ %1 を開けません").arg(Text(dataHome));
+    if (errno != ENOENT) return WithCause(QStringLiteral("フォルダ %1 を開けません").arg(Text(dataHome)), dataHome);
 
     std::vector<QByteArray> missing{dataHome};
     for (QByteArray above = Parent(dataHome);; above = Parent(above)) {
@@ -162,12 +172,14 @@ std::optional<QString> MakeDataHome(const QByteArray& dataHome, uid_t player) {
             }
             break;
         }
-        if (errno != ENOENT || above == "/") return QStringLiteral("フォルダ %1 を開けません").arg(Text(above));
+        if (errno != ENOENT || above == "/") {
+            return WithCause(QStringLiteral("フォルダ %1 を開けません").arg(Text(above)), above);
+        }
         missing.push_back(above);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->constData(), 0700) != 0 && errno != EEXIST) {
-            return QStringLiteral("フォルダ %1 を作成できません").arg(Text(*it));
+            return WithCause(QStringLiteral("フォルダ %1 を作成できません").arg(Text(*it)), *it);
         }
         if (::lstat(it->constData(), &st) != 0) return QStringLiteral("フォルダ %1 を開けません").arg(Text(*it));
         if (const auto why = Unsafe(*it, st, player)) return why;
@@ -178,13 +190,18 @@ std::optional<QString> MakeDataHome(const QByteArray& dataHome, uid_t player) {
 // hi.dat holding "0", only where no hi.dat (nor a link by that name) is.
 std::optional<QString> MakeRecord(int folder, const QByteArray& folderPath) {
     const Fd fd(::openat(folder, kRecord, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const QByteArray path = folderPath + '/' + kRecord;
+    const QString message = QStringLiteral("ファイル %1 を作成できません").arg(Text(path));
     if (!fd.valid()) {
         if (errno == EEXIST) return std::nullopt;
-        return QStringLiteral("ファイル %1/%2 を作成できません").arg(Text(folderPath), QLatin1String(kRecord));
+        return WithCause(message, path);
     }
+    errno = 0;
     if (::write(fd.get(), "0", 1) != 1 || ::fsync(fd.get()) != 0) {
+        if (errno == 0) errno = ENOSPC;  // a short write: the disk is full
+        const QString why = WithCause(message, path);
         ::unlinkat(folder, kRecord, 0);
-        return QStringLiteral("ファイル %1/%2 を作成できません").arg(Text(folderPath), QLatin1String(kRecord));
+        return why;
     }
     return std::nullopt;
 }
@@ -312,22 +329,32 @@ std::variant<QByteArray, QString> PreparePlayerFolder(const PlayerFolderPlace& p
     const Fd parent(::open(dataHome.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (!parent.valid() || ::fstat(parent.get(), &st) != 0) {
-        return QStringLiteral("フォルダ %1 を開けません").arg(Text(dataHome));
+        return WithCause(QStringLiteral("フォルダ %1 を開けません").arg(Text(dataHome)), dataHome);
     }
     if (const auto why = Unsafe(dataHome, st, place.player)) return *why;
 
     const QByteArray path = (dataHome == "/" ? QByteArray() : dataHome) + '/' + kGameFolder;
     if (::mkdirat(parent.get(), kGameFolder, 0700) != 0 && errno != EEXIST) {
-        return QStringLiteral("フォルダ %1 を作成できません").arg(Text(path));
+        return WithCause(QStringLiteral("フォルダ %1 を作成できません").arg(Text(path)), path);
     }
+    // A symbolic link in the folder's place is refused, wherever it points: the
+    // checks above hold for the path the player sees, not for where a link leads.
     const Fd folder(::openat(parent.get(), kGameFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid()) {
-        if (errno == ELOOP || errno == ENOTDIR) {
+        const int error = errno;
+        if (::fstatat(parent.get(), kGameFolder, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            return QStringLiteral("%1 はシンボリックリンクなので使えません (リンクではないフォルダにしてください)")
+                .arg(Text(path));
+        }
+        if (error == ELOOP || error == ENOTDIR) {
             return QStringLiteral("%1 はフォルダではないので使えません").arg(Text(path));
         }
-        return QStringLiteral("フォルダ %1 を開けません").arg(Text(path));
+        errno = error;
+        return WithCause(QStringLiteral("フォルダ %1 を開けません").arg(Text(path)), path);
     }
-    if (::fstat(folder.get(), &st) != 0) return QStringLiteral("フォルダ %1 を開けません").arg(Text(path));
+    if (::fstat(folder.get(), &st) != 0) {
+        return WithCause(QStringLiteral("フォルダ %1 を開けません").arg(Text(path)), path);
+    }
     if (const auto why = Unsafe(path, st, place.player)) return *why;
 
     if (const auto why = MakeRecord(folder.get(), path)) return *why;

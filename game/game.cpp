@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <utility>
 
 #include "problem_line.h"
 #include "record_file.h"
@@ -107,7 +108,7 @@ Effects Game::Button2Click() {
     if (f_.inPlay == 1) return {};
     f_.clickCount = 0;
     if (fileName_.empty()) {
-        effects_.push_back(ShowMessage{Notice::ChooseFile});
+        effects_.emplace_back(std::in_place_type<ShowMessage>, ShowMessage{Notice::ChooseFile});
         return take();
     }
 
@@ -122,8 +123,8 @@ Effects Game::Button2Click() {
     view_.Shape9Visible = false;
     view_.Timer1.enabled = false;
     view_.Timer2.enabled = false;
-    effects_.push_back(StopTimer{TimerId::Timer1});
-    effects_.push_back(StopTimer{TimerId::Timer2});
+    effects_.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::Timer1});
+    effects_.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::Timer2});
     SetPanelsCaption("");
     SetPanelsColor(Color::Blue);
     SetPanelsFontColor(Color::White);
@@ -146,7 +147,8 @@ Effects Game::Button2Click() {
     view_.Label14 = split.level;
     f_.letterCount = split.letterCount;
     if (!split.ok()) {
-        effects_.push_back(ShowMessage{split.refusal == LineRefusal::TooLong ? Notice::LineTooLong : Notice::NoText});
+        const Notice notice = split.refusal == LineRefusal::TooLong ? Notice::LineTooLong : Notice::NoText;
+        effects_.emplace_back(std::in_place_type<ShowMessage>, ShowMessage{notice});
         return take();
     }
 
@@ -172,9 +174,9 @@ Effects Game::Button2Click() {
     // Drop-in: the first step runs at once.
     f_.dropTop = kDropStart;
     view_.Timer1.enabled = true;
-    effects_.push_back(StartTimer{TimerId::Timer1, view_.Timer1.intervalMs});
+    effects_.emplace_back(std::in_place_type<StartTimer>, StartTimer{TimerId::Timer1, view_.Timer1.intervalMs});
     RunDropStep();
-    effects_.push_back(PlayCue{Cue::Dealt});
+    effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Dealt});
     return take();
 }
 
@@ -194,10 +196,10 @@ void Game::RunDropStep() {
     if (f_.dropTop >= kDropEnd) {
         // Switch-over: the countdown takes its first step at once.
         view_.Timer1.enabled = false;
-        effects_.push_back(StopTimer{TimerId::Timer1});
+        effects_.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::Timer1});
         view_.Timer2.enabled = true;
         view_.Timer2.intervalMs = CountdownInterval(itemIndex_);
-        effects_.push_back(StartTimer{TimerId::Timer2, view_.Timer2.intervalMs});
+        effects_.emplace_back(std::in_place_type<StartTimer>, StartTimer{TimerId::Timer2, view_.Timer2.intervalMs});
         RunCountdownStep();
     }
 }
@@ -226,12 +228,12 @@ Effects Game::Button3Click() {
 
 void Game::EndRound() {
     view_.Timer2.enabled = false;
-    effects_.push_back(StopTimer{TimerId::Timer2});
+    effects_.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::Timer2});
     f_.inPlay = 0;
     SetPanelsColor(Color::Red);
     SetPanelsFontColor(Color::White);
     CheckGameEnd();
-    effects_.push_back(PlayCue{Cue::Lost});
+    effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Lost});
     f_.clickCount = 0;
 }
 
@@ -247,13 +249,13 @@ Effects Game::pclick(int panelNumber) {
         panel(panelNumber).top = kRaisedTop;
         f_.fromPanel = panelNumber;
         HighlightPanel(panelNumber);
-        effects_.push_back(PlayCue{Cue::Click});
+        effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Click});
     } else if (f_.clickCount == 2) {
         f_.toPanel = panelNumber;
         MoveLetter();
         SetPanelsTop(kRestTop);
         HighlightPanel(panelNumber);
-        effects_.push_back(PlayCue{Cue::Click});
+        effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Click});
     }
     return take();
 }
@@ -290,11 +292,11 @@ Effects Game::Button1Click() {
         // on a question that is already over.
         if (view_.Timer1.enabled) {
             view_.Timer1.enabled = false;
-            effects_.push_back(StopTimer{TimerId::Timer1});
+            effects_.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::Timer1});
             f_.dropTop = kDropEnd;
         }
         view_.Timer2.enabled = false;
-        effects_.push_back(StopTimer{TimerId::Timer2});
+        effects_.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::Timer2});
         SetPanelsColor(Color::Aqua);
         SetPanelsFontColor(Color::Black);
         f_.score += AnswerPoints(view_.ProgressBar1, itemIndex_, f_.letterCount);
@@ -304,10 +306,10 @@ Effects Game::Button1Click() {
         ++f_.correctCount;
         view_.Label10 = FormatDecimal(f_.correctCount);
         CheckGameEnd();
-        effects_.push_back(PlayCue{Cue::Correct});
+        effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Correct});
     } else {
         EnterMascot(MascotState::Wrong);
-        effects_.push_back(PlayCue{Cue::Lost});
+        effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Lost});
     }
     f_.clickCount = 0;
     return take();
@@ -321,7 +323,7 @@ void Game::SaveRecordLine0(std::int32_t value) {
     // A failed save is reported outside and the game goes on; the new value stays
     // in memory, and the outside says whether it reached the file. A reset must
     // reach the file even over a higher record, also when it is tried again.
-    effects_.push_back(SaveRecord{JoinLines(memo3_), resetUnsaved_});
+    effects_.emplace_back(std::in_place_type<SaveRecord>, SaveRecord{JoinLines(memo3_), resetUnsaved_});
 }
 
 void Game::RecordSaved() noexcept { recordUnsaved_ = resetUnsaved_ = false; }

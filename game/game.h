@@ -150,6 +150,8 @@ private:
     std::string fileName_;
     int itemIndex_ = kStartSpeedChoice;
     bool boardReset_ = false;  // a deal got past its file check: no longer Idle
+    // Each effect is built in its place (emplace_back with std::in_place_type): GCC 12
+    // takes the move of a temporary variant for a read of an uninitialized string.
     Effects effects_;
 };
 

@@ -87,7 +87,7 @@ std::optional<DecodedCue> DecodeCueFile(const SoundLibraries& libs, const std::s
     const int type = info.format & SF_FORMAT_TYPEMASK;
     if (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_RF64) return std::nullopt;
     if (info.samplerate < int{kMinCueRate} || info.samplerate > int{kMaxCueRate}) return std::nullopt;
-    if (info.channels < 1 || info.channels > PA_CHANNELS_MAX) return std::nullopt;
+    if (info.channels < 1 || info.channels > static_cast<int>(PA_CHANNELS_MAX)) return std::nullopt;
 
     DecodedCue cue;
     cue.rate = static_cast<std::uint32_t>(info.samplerate);

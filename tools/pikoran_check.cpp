@@ -25,6 +25,7 @@ using pikoran::SplitLine;
 
 constexpr std::string_view kUsage =
     "Usage: pikoran-check [--json] [--strict] FILE...\n"
+    "       pikoran-check --help | --version\n"
     "\n"
     "Shows how Pikoran takes each line of its problem files: whether the line can be\n"
     "dealt or the message the game refuses it with, its level marks, its accepted\n"
@@ -45,9 +46,11 @@ constexpr std::string_view kUsage =
     "  --strict  notes (an answer that no order of the letters can make) count as\n"
     "            failures too\n"
     "  --help    this text\n"
+    "  --version the version\n"
     "\n"
     "Exit status: 0 when every line can be dealt, 1 when some line is refused (or,\n"
-    "with --strict, has a note), 2 when a file cannot be read.\n";
+    "with --strict, has a note), 2 when a file cannot be read or the command line\n"
+    "is wrong.\n";
 
 constexpr std::string_view kTooLong = "問題文が長すぎだよ";
 constexpr std::string_view kNoText = "問題文がないよ";
@@ -345,6 +348,9 @@ int main(int argc, char** argv) {
                 endOfOptions = true;
             } else if (arg == "--help" || arg == "-h") {
                 std::cout << kUsage;
+                return 0;
+            } else if (arg == "--version") {
+                std::cout << "pikoran-check " << PIKORAN_VERSION << "\n";
                 return 0;
             } else if (arg == "--json") {
                 options.json = true;

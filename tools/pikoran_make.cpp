@@ -55,6 +55,7 @@ constexpr std::string_view kUsage =
     "                        made of their letters either. May be given more than once.\n"
     "  -q, --quiet           no note per word, only the summary\n"
     "  --help                this text\n"
+    "  --version             the version\n"
     "\n"
     "Exit status: 0 when the problem file was written, 1 when no line could be made\n"
     "(nothing is written), 2 when a file cannot be read or written or the command\n"
@@ -236,6 +237,9 @@ Settings ParseArguments(int argc, char** argv) {
             endOfOptions = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::cout << "pikoran-make " << PIKORAN_VERSION << "\n";
             std::exit(0);
         } else if (arg == "-o" || arg == "--output") {
             s.output = value();

@@ -238,6 +238,11 @@ void Tvorta::buildWindow() {
     // The window shows no hints of its own, and none of its controls inherit one.
     SetShowHint(client_, false);
     scrollArea_->setWidget(client_);
+    // At a fractional scale (150 %) Qt asks the window manager for resize steps of
+    // two pixels, counted from the base size, which is the minimum size unless one is
+    // given: an odd height such as 555 px is then rounded down, and the scroll bars
+    // cut the form's edges. Steps counted from the form's own size always reach it.
+    setBaseSize(kClientWidth, kClientHeight);
     resize(kClientWidth, kClientHeight);
 }
 

@@ -1,4 +1,6 @@
-// The window's typeface: a proportional Japanese gothic at the layout's pixel heights.
+// The window's typeface: a proportional Japanese gothic at the layout's pixel heights,
+// upright and plain whatever the desktop's font is (a widget's font takes every
+// property not set here from the application's).
 #pragma once
 
 #include <QFont>
@@ -10,6 +12,10 @@ namespace pikoran::ui {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     font.setBold(bold);
+    font.setStyle(QFont::StyleNormal);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setOverline(false);
     return font;
 }
 

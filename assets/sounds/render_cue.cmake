@@ -22,8 +22,9 @@ set(peak -3)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+# -R: noise and dither from a fixed seed, so the same recipe always gives the same bytes.
 function(run_sox)
-  execute_process(COMMAND "${SOX}" -D ${ARGN} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  execute_process(COMMAND "${SOX}" -D -R ${ARGN} RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "sox ${ARGN}\nfailed (${rc}): ${err}")
   endif()

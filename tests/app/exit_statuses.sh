@@ -2,15 +2,16 @@
 # The real program's answers to its command line and to a failed start, and the
 # program's folder taken from the bytes of its path.
 #
-#   exit_statuses.sh PIKORAN_BINARY
+#   exit_statuses.sh PIKORAN_BINARY VERSION
 #
-# --help and --version need no display. The rest runs on a private Xvfb: a start
-# with no hi.dat shows its box (closed here with Enter) and ends with status 1; a
-# program in a folder whose name holds a 0xFF byte reads and writes the hi.dat
-# beside it, never the one of the folder it was started from. Exits 77 (skipped)
-# when Xvfb or xdotool is missing.
+# --help and --version need no display; a start with none (no X server, or no
+# Wayland compositor where one is named) ends with a message and status 1. The rest
+# runs on a private Xvfb: a start with no hi.dat shows its box (closed here with
+# Enter) and ends with status 1; a program in a folder whose name holds a 0xFF byte
+# reads and writes the hi.dat beside it, never the one of the folder it was started
+# from. Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
-readonly BINARY=$1
+readonly BINARY=$1 VERSION=$2
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/exit-statuses.XXXXXX")
@@ -47,7 +48,7 @@ done
 for option in --version -v; do
     run "version$option" "$option"
     status_is "version$option" 0
-    has "version$option" out "pikoran 1.0.0"
+    has "version$option" out "pikoran $VERSION"
     empty "version$option" err
 done
 # An unknown option needs no display either.
@@ -61,10 +62,23 @@ done
 # Qt's own options are left to Qt, and the rest of the line is read after it.
 run qt -platform offscreen --version
 status_is qt 0
-has qt out "pikoran 1.0.0"
+has qt out "pikoran $VERSION"
 run qt_unknown -platform offscreen --fullscreen
 status_is qt_unknown 2
 has qt_unknown err "fullscreen"
+
+# No window system to reach: a message and status 1, never Qt's abort (134).
+run no_display
+status_is no_display 1
+has no_display err "DISPLAY"
+mkdir -m 700 "$WORK/wayland"
+for platform in wayland xcb; do
+    env -u DISPLAY XDG_RUNTIME_DIR="$WORK/wayland" WAYLAND_DISPLAY=no-compositor QT_QPA_PLATFORM=$platform \
+        "$BINARY" >"$WORK/no_$platform.out" 2>"$WORK/no_$platform.err"
+    echo $? >"$WORK/no_$platform.status"
+    status_is "no_$platform" 1
+    has "no_$platform" err "WAYLAND_DISPLAY"
+done
 
 # ---- on a private X server -----------------------------------------------------------
 for tool in Xvfb xdotool; do

@@ -176,6 +176,25 @@ TEST_F(PlayerFolderTest, NoHomeNoFolder) {
     EXPECT_FALSE(refusal(place(root_ + "/a/../b")).isEmpty());
 }
 
+QByteArray MakeDir(const QByteArray& path, mode_t mode, uid_t owner = ::geteuid());
+
+// The box keeps the game's words; what the system said, and where, goes to stderr.
+TEST_F(PlayerFolderTest, RefusalsSayWhy) {
+    MakeDir(root_ + "/xdg", 0700);
+    MakeDir(root_ + "/elsewhere", 0700);
+    ASSERT_EQ(::symlink((root_ + "/elsewhere").constData(), (root_ + "/xdg/pikoran").constData()), 0);
+    EXPECT_TRUE(refusal(place(root_ + "/xdg")).contains(QStringLiteral("シンボリックリンク")));
+
+    QFile file(QString::fromUtf8(root_ + "/file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    testing::internal::CaptureStderr();
+    const QString message = refusal(place(root_ + "/file/xdg"));
+    const std::string cause = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message, QStringLiteral("フォルダ %1 を開けません").arg(QString::fromUtf8(root_ + "/file/xdg")));
+    EXPECT_EQ(cause, "pikoran: " + (root_ + "/file/xdg").toStdString() + ": Not a directory\n");
+}
+
 // Folders someone else could write to, or swap: refused, with the folder named,
 // and nothing made in or through them.
 struct Unsafe {
@@ -197,7 +216,7 @@ TEST_P(UnsafeFolderTest, IsRefused) {
     EXPECT_FALSE(Exists(untouched)) << untouched.constData();
 }
 
-QByteArray MakeDir(const QByteArray& path, mode_t mode, uid_t owner = ::geteuid()) {
+QByteArray MakeDir(const QByteArray& path, mode_t mode, uid_t owner) {
     ::mkdir(path.constData(), 0700);
     ::chmod(path.constData(), mode);
     if (owner != ::geteuid()) (void)::chown(path.constData(), owner, owner);

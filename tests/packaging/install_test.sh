@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# The Debian package as a new player meets it: built, checked by lintian (any error
-# or warning fails), installed, played by a new user whose XDG_DATA_HOME lies on a
-# noexec mount, upgraded with a changed problem file, and removed.
+# The Debian package as a maintainer and a new player meet it:
+#  - the source package is built twice in a clean Debian root that holds nothing but
+#    build-essential and the Build-Depends (so they are complete), in two folders of
+#    different names, minutes apart, with another umask and time zone, and the two
+#    builds must give byte-identical packages;
+#    the build prints no compiler warning; lintian (any error or warning fails) on
+#    the source and the binary packages;
+#  - in a second clean root, the package is installed with its Recommends and played
+#    by keyboard on a headless Wayland compositor (sway, keys from wtype), natively;
+#  - on this machine it is installed, fits its window at 150 % under openbox, is
+#    played by a new user whose XDG_DATA_HOME lies on a noexec mount, upgraded with a
+#    changed problem file, and removed.
 #
 #   install_test.sh SOURCE_FOLDER BUILD_FOLDER
 #
 # It installs a package on this machine, so it needs root and runs one at a time
 # (a lock under /run/lock); it leaves a pikoran package installed by someone else
-# alone and is skipped (77) then, when not root, or when a tool is missing.
+# alone and is skipped (77) then, when not root, or when a tool is missing. The clean
+# roots come from Debian's archive (mmdebstrap): one base root is made per run and
+# unpacked twice. The roots' mounts live in a namespace of their own and go with it.
 set -uo pipefail
 readonly SKIPPED=77
 readonly SOURCE=$1 BUILD=$2
 
 skip() { echo "SKIP: $*"; exit $SKIPPED; }
 [ "$(id -u)" = 0 ] || skip "needs root: it installs the package and adds a user"
-for tool in lintian dpkg-deb apt-get useradd userdel runuser mount flock Xvfb xdotool identify iconv readelf; do
+for tool in lintian dpkg-deb dpkg-source apt-get useradd userdel runuser mount unshare chroot flock \
+            Xvfb xdotool identify iconv readelf mmdebstrap openbox xwininfo; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
 done
 
@@ -41,7 +53,13 @@ cleanup() {
         userdel "$PLAYER" || echo "WARNING: could not remove the test user $PLAYER"
     fi
     if [ -n "$MOUNTED" ]; then umount "$MOUNTED"; fi
-    rm -rf "$WORK"
+    # The roots' mounts were private to their namespaces: nothing is mounted under
+    # $WORK any more. Checked all the same before anything is removed.
+    if findmnt -rn -o TARGET | grep -q "^$WORK/"; then
+        echo "WARNING: mounts left under $WORK; not removing it"
+    else
+        rm -rf "$WORK"
+    fi
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
@@ -59,17 +77,97 @@ poll() {
     done
 }
 install_deb() { apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "$1" >"$WORK/apt.log" 2>&1; }
+version=$(sed -n 's/^project(pikoran VERSION \([0-9.]*\) .*/\1/p' "$SOURCE/CMakeLists.txt")
 
-# ---- build and lintian -------------------------------------------------------------
-echo "building the package (scripts/deb.sh)"
-deb=$(bash "$SOURCE/scripts/deb.sh" "$BUILD/deb" 2>"$WORK/deb.log" | tail -n 1) || { cat "$WORK/deb.log"; die "the package did not build"; }
-[ -f "$deb" ] || die "no package: $deb"
-echo "lintian -I -E --pedantic $(basename "$deb"):"
-lintian -I -E --pedantic --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1
+# in_root ROOT COMMAND...: runs COMMAND in the unpacked root ROOT, with /proc, and
+# fresh /tmp, /run and /dev/shm, in a mount and process namespace of its own: the
+# mounts and every process left behind end with it.
+in_root() {
+    local root=$1
+    shift
+    unshare --mount --pid --fork --kill-child sh -c '
+        root=$1; shift
+        mount -t proc proc "$root/proc" && mount -t tmpfs tmpfs "$root/tmp" &&
+        mount -t tmpfs tmpfs "$root/run" && mkdir -p "$root/dev/shm" && mount -t tmpfs tmpfs "$root/dev/shm" &&
+        exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root LANG=C.UTF-8 "$@"
+    ' sh "$root" "$@"
+}
+# unpack NAME: a fresh copy of the base root, its path on standard output.
+unpack() {
+    mkdir "$WORK/$1"
+    tar -C "$WORK/$1" -xf "$WORK/base.tar" || die "unpacking the base root"
+    cp /etc/resolv.conf "$WORK/$1/etc/resolv.conf"
+    echo "$WORK/$1"
+}
+
+# ---- the source package, built twice in a clean root --------------------------------
+echo "making the source package (scripts/deb.sh --source)"
+dsc=$(bash "$SOURCE/scripts/deb.sh" --source "$WORK/src" 2>"$WORK/deb.log" | tail -n 1) || { cat "$WORK/deb.log"; die "no source package"; }
+[ -f "$dsc" ] || die "no source package: $dsc"
+echo "a clean Debian 12 root with build-essential (mmdebstrap)"
+mmdebstrap --variant=buildd --mode=root --include=ca-certificates bookworm "$WORK/base.tar" \
+    >"$WORK/mmdebstrap.log" 2>&1 || { tail -n 30 "$WORK/mmdebstrap.log"; die "mmdebstrap"; }
+builder=$(unpack builder)
+
+# build_in_root FOLDER UMASK TZ: unpacks the source package in FOLDER of the root and
+# builds it there, with that umask and time zone.
+build_in_root() {
+    local folder=$1
+    mkdir -p "$builder$folder"
+    cp "$dsc" "${dsc%.dsc}.tar.xz" "$builder$folder/"
+    in_root "$builder" sh -c '
+        umask "$3" && export TZ="$4" &&
+        cd "$1" && dpkg-source -x "$2" source >/dev/null &&
+        cd source && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b' \
+        sh "$folder" "$(basename "$dsc")" "$2" "$3" >"$WORK/build$(echo "$folder" | tr / _).log" 2>&1
+}
+mkdir -p "$builder/srv/first"
+cp "$dsc" "${dsc%.dsc}.tar.xz" "$builder/srv/first/"
+in_root "$builder" sh -c 'apt-get update -qq &&
+    apt-get build-dep -y -qq --no-install-recommends "/srv/first/$1"' sh "$(basename "$dsc")" \
+    >"$WORK/build-dep.log" 2>&1 || { tail -n 30 "$WORK/build-dep.log"; die "apt-get build-dep in the clean root"; }
+echo "building in /srv/first"
+build_in_root /srv/first 0022 UTC || { tail -n 40 "$WORK/build_srv_first.log"; die "the package did not build in a clean root"; }
+first=$(ls "$builder"/srv/first/*.deb)
+deb=$(ls "$builder"/srv/first/pikoran_*.deb)
+[ -f "$deb" ] && [ -f "$(ls "$builder"/srv/first/pikoran-dbgsym_*.deb)" ] || die "no pikoran and pikoran-dbgsym packages: $first"
+warnings=$(grep -E 'warning:' "$WORK/build_srv_first.log" | grep -v '^dpkg' | sort -u)
+[ -z "$warnings" ] || fail "the build prints warnings:
+$warnings"
+echo "building again in /var/tmp/another-folder-name, minutes later, another umask and time zone"
+build_in_root /var/tmp/another-folder-name 0002 Asia/Tokyo || { tail -n 40 "$WORK/build_var_tmp_another-folder-name.log"; die "the second build failed"; }
+for f in $first; do
+    again=$builder/var/tmp/another-folder-name/$(basename "$f")
+    if ! cmp -s "$f" "$again"; then
+        fail "$(basename "$f") differs between the two builds"
+        if command -v diffoscope >/dev/null; then diffoscope --text - "$f" "$again" | head -n 60; fi
+    else
+        echo "    $(sha256sum <"$f" | cut -c1-16)  $(basename "$f") (both builds)"
+    fi
+done
+
+echo "lintian -I -E --pedantic on the source and binary packages:"
+lintian -I -E --pedantic --fail-on error,warning "$dsc" $first >"$WORK/lintian.log" 2>&1
 lintian_status=$?
 sed 's/^/    /' "$WORK/lintian.log"
 [ "$lintian_status" = 0 ] || fail "lintian reports an error or a warning (status $lintian_status)"
 grep -q '^[EW]: ' "$WORK/lintian.log" && fail "lintian: errors or warnings above"
+
+# ---- a clean root: installed with its Recommends, played on Wayland ---------------------
+player_root=$(unpack player)
+echo "installing in a clean root; sway and wtype beside it"
+cp "$deb" "$player_root/root/"
+in_root "$player_root" sh -c 'apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/root/$1" &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sway wtype' sh "$(basename "$deb")" \
+    >"$WORK/root-install.log" 2>&1 || { tail -n 30 "$WORK/root-install.log"; die "installing in a clean root"; }
+in_root "$player_root" dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed' ||
+    fail "qt6-wayland did not come with the package's Recommends"
+install -m 755 "$SOURCE/tests/packaging/wayland_game.sh" "$player_root/srv/"   # the player reads it too
+in_root "$player_root" bash /srv/wayland_game.sh >"$WORK/wayland.log" 2>&1
+wayland_status=$?
+sed 's/^/    /' "$WORK/wayland.log"
+[ "$wayland_status" = 0 ] || fail "the game on Wayland (status $wayland_status)"
 
 # ---- install ------------------------------------------------------------------------
 install_deb "$deb" || { cat "$WORK/apt.log"; die "apt-get install"; }
@@ -93,6 +191,16 @@ done
 [ -z "$(find /usr/lib -path '*pikoran*' -type f)" ] || fail "files left in /usr/lib: $(find /usr/lib -path '*pikoran*')"
 readelf -d /usr/games/pikoran | grep -q 'BIND_NOW' || fail "the program is not linked with -z now"
 readelf -d /usr/games/pikoran | grep -q "PIE" || fail "the program is not position independent"
+for page in man6/pikoran.6.gz man1/pikoran-check.1.gz; do
+    zcat "/usr/share/man/$page" | head -n 1 | grep -qF "\"pikoran $version\"" || fail "$page does not name version $version"
+done
+pikoran-check --version | grep -qx "pikoran-check $version" || fail "pikoran-check --version"
+
+echo "the installed game at 150 % under openbox:"
+bash "$SOURCE/tests/packaging/window_fit.sh" /usr/games/pikoran 1.5 >"$WORK/fit.log" 2>&1
+fit_status=$?
+sed 's/^/    /' "$WORK/fit.log"
+[ "$fit_status" = 0 ] || fail "the installed game does not fit its window at 150 %"
 
 # ---- a new player, their data home on a noexec mount ------------------------------------
 useradd --home-dir "$WORK/home" --create-home --shell /bin/sh "$PLAYER" || die "useradd"
@@ -110,7 +218,7 @@ as_player() {
 }
 [ "$(as_player sh -c 'command -v pikoran')" = /usr/games/pikoran ] || fail "pikoran is not on the player's PATH"
 [ "$(as_player sh -c 'command -v pikoran-check')" = /usr/bin/pikoran-check ] || fail "pikoran-check is not on PATH"
-as_player pikoran --version | grep -qx 'pikoran 1.0.0' || fail "pikoran --version"
+as_player pikoran --version | grep -qx "pikoran $version" || fail "pikoran --version"
 as_player pikoran-check /usr/share/games/pikoran/kana.txt >/dev/null || fail "pikoran-check on a shipped file"
 [ "$(printf 'cat\nact\n' | as_player pikoran-make 2>/dev/null)" = 'act,cat?' ] || fail "pikoran-make on the player's PATH"
 
@@ -170,11 +278,11 @@ dpkg-deb -R "$deb" "$WORK/v2" || die "unpacking the package"
 printf 'upgrade,gradeup\r\n' >>"$WORK/v2/usr/share/games/pikoran/kana.txt"
 printf 'new,set\r\n' >>"$WORK/v2/usr/share/games/pikoran/english.txt"
 printf 'added,dedda\r\n' >"$WORK/v2/usr/share/games/pikoran/added.txt"
-sed -i 's/^Version: .*/Version: 1.0.1/' "$WORK/v2/DEBIAN/control"
+sed -i "s/^Version: .*/Version: $version+1/" "$WORK/v2/DEBIAN/control"
 (cd "$WORK/v2" && find usr -type f -exec md5sum {} + >DEBIAN/md5sums)
-dpkg-deb --root-owner-group -b "$WORK/v2" "$WORK/pikoran_1.0.1_amd64.deb" >/dev/null || die "packing the new release"
-install_deb "$WORK/pikoran_1.0.1_amd64.deb" || { cat "$WORK/apt.log"; die "upgrade"; }
-[ "$(dpkg-query -W -f='${Version}' pikoran)" = 1.0.1 ] || fail "the upgrade did not install"
+dpkg-deb --root-owner-group -b "$WORK/v2" "$WORK/pikoran_${version}+1_amd64.deb" >/dev/null || die "packing the new release"
+install_deb "$WORK/pikoran_${version}+1_amd64.deb" || { cat "$WORK/apt.log"; die "upgrade"; }
+[ "$(dpkg-query -W -f='${Version}' pikoran)" = "$version+1" ] || fail "the upgrade did not install"
 
 play
 cmp -s "$game/kana.txt" /usr/share/games/pikoran/kana.txt || fail "the player does not see the new kana.txt"

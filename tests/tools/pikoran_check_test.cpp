@@ -337,6 +337,12 @@ TEST_F(CheckTool, HelpAndBadUsage) {
     const ToolRun help = Check({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: pikoran-check", 0), 0u);
+    // The help promises what the program does: 2 for a wrong line, UTF-16 read.
+    EXPECT_NE(help.out.find("2 when a file cannot be read or the command line\nis wrong"), std::string::npos);
+    EXPECT_NE(help.out.find("UTF-16"), std::string::npos);
+    const ToolRun version = Check({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "pikoran-check " PIKORAN_TEST_VERSION "\n");
     EXPECT_EQ(Check({}).status, 2);
     EXPECT_EQ(Check({"--bogus", "x.txt"}).status, 2);
 }

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -219,6 +220,7 @@ private slots:
     void cp932Decoding_data();
     void cp932Decoding();
     void iconAndScreenshot();
+    void desktopFontStyleStaysOut();
 };
 
 // ---- the design ---------------------------------------------------------------------
@@ -1379,6 +1381,25 @@ void WindowTest::iconAndScreenshot() {
     QCOMPARE(shot.pixelColor(16 + 100, 168 + 120), QColor(255, 255, 255));
     QCOMPARE(shot.pixelColor(16 + 16 + 6, 168 + 40 + 6), QColor(0, 0, 255));
     QCOMPARE(shot.pixelColor(16 + 240 + 120, 16 + 8 + 28), QColor(255, 255, 0));
+}
+
+// A desktop whose font is italic and underlined: the form's own lettering stays upright
+// and plain, on every control that draws text.
+void WindowTest::desktopFontStyleStaysOut() {
+    const QFont desktop = QApplication::font();
+    QFont slanted = desktop;
+    slanted.setItalic(true);
+    slanted.setUnderline(true);
+    slanted.setStrikeOut(true);
+    QApplication::setFont(slanted);
+    const auto restore = qScopeGuard([&desktop] { QApplication::setFont(desktop); });
+    open();
+    const QList<QWidget*> widgets = form_->findChildren<QWidget*>();
+    QVERIFY(widgets.size() > 20);
+    for (const QWidget* widget : widgets) {
+        const QFont font = widget->font();
+        QVERIFY2(!font.italic() && !font.underline() && !font.strikeOut(), qPrintable(widget->objectName()));
+    }
 }
 
 QTEST_MAIN(WindowTest)
