@@ -176,14 +176,14 @@ void SoundServer::stop() {
 }
 
 SoundServer::Stream* SoundServer::openStream(const Format& format, const std::string& name) {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, format.rate, static_cast<std::uint8_t>(format.channels)};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, format.rate, static_cast<std::uint8_t>(format.channels)};
     pa_channel_map map;
-    libs_->pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    libs_->pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
     pa_proplist* props = libs_->pa_proplist_new();
     // Mixers show the cues under the event role, named by the cue's file.
     libs_->pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
     libs_->pa_proplist_sets(props, PA_PROP_MEDIA_NAME, name.c_str());
-    pa_stream* handle = libs_->pa_stream_new_with_proplist(context_, name.c_str(), &spec, &map, props);
+    pa_stream* handle = libs_->pa_stream_new_with_proplist(context_, name.c_str(), &sampleFormat, &map, props);
     libs_->pa_proplist_free(props);
     if (handle == nullptr) return nullptr;
     auto& stream = streams_[format];

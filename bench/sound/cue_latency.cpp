@@ -181,8 +181,8 @@ class SampleCacheClient : public Client {
 public:
     explicit SampleCacheClient(const ui::DecodedCue& cue) : cue_(cue) {
         pa_threaded_mainloop_lock(loop_);
-        const pa_sample_spec spec = SpecOf(cue);
-        stream_ = pa_stream_new(ctx_, kName, &spec, nullptr);
+        const pa_sample_spec sampleFormat = SpecOf(cue);
+        stream_ = pa_stream_new(ctx_, kName, &sampleFormat, nullptr);
         pa_stream_set_write_callback(stream_, [](pa_stream* s, std::size_t bytes, void* self) {
             auto& c = *static_cast<SampleCacheClient*>(self);
             const std::size_t n = std::min(bytes, c.cue_.bytes() - c.written_);
@@ -214,8 +214,8 @@ class OpenStreamClient : public Client {
 public:
     explicit OpenStreamClient(const ui::DecodedCue& cue) : cue_(cue) {
         pa_threaded_mainloop_lock(loop_);
-        const pa_sample_spec spec = SpecOf(cue);
-        stream_ = pa_stream_new(ctx_, "open stream floor", &spec, nullptr);
+        const pa_sample_spec sampleFormat = SpecOf(cue);
+        stream_ = pa_stream_new(ctx_, "open stream floor", &sampleFormat, nullptr);
         pa_stream_set_write_callback(stream_, [](pa_stream* s, std::size_t bytes, void*) {
             const std::vector<char> zeros(bytes, 0);
             pa_stream_write(s, zeros.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
@@ -223,7 +223,7 @@ public:
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(
-            std::chrono::duration_cast<std::chrono::microseconds>(ui::SoundServer::kStreamLatency).count(), &spec));
+            std::chrono::duration_cast<std::chrono::microseconds>(ui::SoundServer::kStreamLatency).count(), &sampleFormat));
         attr.prebuf = static_cast<uint32_t>(-1);
         attr.minreq = static_cast<uint32_t>(-1);
         attr.fragsize = static_cast<uint32_t>(-1);
