@@ -99,7 +99,7 @@ std::optional<QString> UnsafeWay(const QByteArray& path, uid_t player) {
         }
     };
     struct stat st {};
-    if (::lstat("/", &st) != 0) return QStringLiteral("フォルダ / を開けません");
+    if (::lstat("/", &st) != 0) return WithCause(QStringLiteral("フォルダ / を開けません"), "/");
     if (const auto why = check("/", st)) return why;
     std::vector<QByteArray> todo;
     pushParts(todo, path);
@@ -115,7 +115,7 @@ std::optional<QString> UnsafeWay(const QByteArray& path, uid_t player) {
         const QByteArray next = (at == "/" ? QByteArray() : at) + '/' + name;
         if (::lstat(next.constData(), &st) != 0) {
             if (errno == ENOENT) return std::nullopt;
-            return QStringLiteral("フォルダ %1 を開けません").arg(Text(next));
+            return WithCause(QStringLiteral("フォルダ %1 を開けません").arg(Text(next)), next);
         }
         if (const auto why = check(next, st)) return why;
         if (!S_ISLNK(st.st_mode)) {
@@ -181,7 +181,9 @@ std::optional<QString> MakeDataHome(const QByteArray& dataHome, uid_t player) {
         if (::mkdir(it->constData(), 0700) != 0 && errno != EEXIST) {
             return WithCause(QStringLiteral("フォルダ %1 を作成できません").arg(Text(*it)), *it);
         }
-        if (::lstat(it->constData(), &st) != 0) return QStringLiteral("フォルダ %1 を開けません").arg(Text(*it));
+        if (::lstat(it->constData(), &st) != 0) {
+            return WithCause(QStringLiteral("フォルダ %1 を開けません").arg(Text(*it)), *it);
+        }
         if (const auto why = Unsafe(*it, st, player)) return why;
     }
     return std::nullopt;

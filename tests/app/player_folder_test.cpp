@@ -185,14 +185,13 @@ TEST_F(PlayerFolderTest, RefusalsSayWhy) {
     ASSERT_EQ(::symlink((root_ + "/elsewhere").constData(), (root_ + "/xdg/pikoran").constData()), 0);
     EXPECT_TRUE(refusal(place(root_ + "/xdg")).contains(QStringLiteral("シンボリックリンク")));
 
-    QFile file(QString::fromUtf8(root_ + "/file"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    // A name longer than the file system takes: the system's own words for it.
+    const QByteArray tooLong = root_ + "/" + QByteArray(300, 'a');
     testing::internal::CaptureStderr();
-    const QString message = refusal(place(root_ + "/file/xdg"));
+    const QString message = refusal(place(tooLong));
     const std::string cause = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message, QStringLiteral("フォルダ %1 を開けません").arg(QString::fromUtf8(root_ + "/file/xdg")));
-    EXPECT_EQ(cause, "pikoran: " + (root_ + "/file/xdg").toStdString() + ": Not a directory\n");
+    EXPECT_EQ(message, QStringLiteral("フォルダ %1 を開けません").arg(QString::fromUtf8(tooLong)));
+    EXPECT_EQ(cause, "pikoran: " + tooLong.toStdString() + ": File name too long\n");
 }
 
 // Folders someone else could write to, or swap: refused, with the folder named,
