@@ -52,7 +52,7 @@ cleanup() {
         done
         kill "$pid" 2>/dev/null || true
     done
-    rm -rf "$WORK"
+    rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" 2>/dev/null; } || true
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP

@@ -24,7 +24,9 @@ XVFB_PID="" APP_PID="" WID=""
 cleanup() {
     if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; fi
     if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-    rm -rf "$WORK"
+    # A helper of the session (an input method the bus started) may still be writing
+    # in the folder for a moment: try again, and never let the clean-up decide the test.
+    rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" 2>/dev/null; } || true
 }
 trap cleanup EXIT
 # A test run that is stopped (a ctest time-out) still ends the X server and the program.
