@@ -27,40 +27,11 @@ done
 [ -x "$LAUNCHER" ] || { echo "SKIP: at-spi2-core is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
 
 # Inside a private session bus, from here on.
-if [ -z "${PIKORAN_IN_SESSION:-}" ]; then
-    export PIKORAN_IN_SESSION=1
-    exec dbus-run-session -- bash "$0" "$@"
-fi
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-export QT_QPA_PLATFORM=xcb
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export NO_AT_BRIDGE=0
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/orca.XXXXXX")
-GAME=$WORK/pikoran
-PIDS=()
-# Ends what this test started, newest first, each by its id (and the helpers the
-# accessibility bus launcher and Orca started in turn).
-cleanup() {
-    local i pid child grandchild
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        pid=${PIDS[i]}
-        for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
-            for grandchild in $(ps -o pid= --ppid "$child" 2>/dev/null); do kill "$grandchild" 2>/dev/null || true; done
-            kill "$child" 2>/dev/null || true
-        done
-        kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$WORK" 2>/dev/null || { sleep 0.5; rm -rf "$WORK" 2>/dev/null; } || true
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
-rm -rf "$ARTIFACTS"
-mkdir -p "$ARTIFACTS" "$GAME" "$WORK/run" "$WORK/home" "$WORK/orca-prefs"
-chmod 700 "$WORK/run"
-export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+WORK_PREFIX=orca
+# shellcheck source=accessibility_session.sh
+source "$(dirname "$0")/accessibility_session.sh"
+mkdir -p "$WORK/home" "$WORK/orca-prefs"
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 
 readonly LOG=$WORK/orca-debug.log
 START_NS=$(date +%s%N)
@@ -72,15 +43,6 @@ fail() {
     [ -f "$WORK/app.log" ] && { echo "--- program output:"; cat "$WORK/app.log"; }
     [ -n "${DEBUG_HANG:-}" ] && { ps -eo pid,stat,wchan:32,cmd | grep -E "orca|pikoran|registryd" | grep -v grep; gdb -p "$APP_PID" -batch -ex "thread apply all bt 8" 2>/dev/null | grep -E "^#|^Thread" | head -40; }
     exit 1
-}
-poll() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$(( $(date +%s) + seconds ))
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
-        sleep 0.2
-    done
 }
 
 # Every utterance so far, one a line ("a b" for 'a b'), the key list's lines joined.
@@ -124,16 +86,7 @@ printf '0\r\n' >"$GAME/hi.dat"
 printf 'XYZ\r\n' >"$GAME/a_word.txt"
 printf 'Q\r\n' >"$GAME/b_letter.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-PIDS+=($!)
-poll 20 "Xvfb to start" test -s "$WORK/display"
-export DISPLAY=":$(head -n1 "$WORK/display")"
-
-# The accessibility bus and its registry, as a desktop session starts them.
-"$LAUNCHER" --launch-immediately --a11y=1 >"$WORK/launcher.log" 2>&1 &
-PIDS+=($!)
-bus_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
-poll 20 "the accessibility bus" bus_ready
+start_x_and_accessibility_bus
 
 (cd "$GAME" && exec ./pikoran) >"$WORK/app.log" 2>&1 &
 APP_PID=$!
