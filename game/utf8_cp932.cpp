@@ -102,6 +102,19 @@ void AppendEscaped(std::string& out, unsigned char b) {
     return size;
 }
 
+// The first byte from p on that is not ASCII, or end. Problem files are mostly
+// ASCII: it is skipped eight bytes at a time.
+const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* const end) noexcept {
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & 0x8080808080808080ULL) break;
+        p += 8;
+    }
+    while (p < end && *p < 0x80) ++p;
+    return p;
+}
+
 }  // namespace
 
 Utf8Shape ScanUtf8(std::string_view bytes) noexcept {
@@ -109,14 +122,7 @@ Utf8Shape ScanUtf8(std::string_view bytes) noexcept {
     const auto* const end = p + bytes.size();
     bool multi = false;
     while (p < end) {
-        // Problem files are mostly ASCII: skip it eight bytes at a time.
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if (word & 0x8080808080808080ULL) break;
-            p += 8;
-        }
-        while (p < end && *p < 0x80) ++p;
+        p = SkipAscii(p, end);
         if (p == end) break;
 
         const std::size_t size = SequenceSize(p, end);
@@ -209,13 +215,7 @@ Utf8Tally TallyUtf8(std::string_view bytes) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if (word & 0x8080808080808080ULL) break;
-            p += 8;
-        }
-        while (p < end && *p < 0x80) ++p;
+        p = SkipAscii(p, end);
         if (p == end) break;
         const std::size_t size = SequenceSize(p, end);
         if (size == 0) {
