@@ -71,7 +71,12 @@ else
         '[GroupOrder]' '0=Default' >"$XDG_CONFIG_HOME/fcitx5/profile"
     fcitx5 >"$WORK/im.log" 2>&1 &
     IM_PID=$!
-    fcitx_up() { fcitx5-remote >/dev/null 2>&1; }
+    # Asked of the bus itself: fcitx5-remote would have the bus start a second fcitx5
+    # while the first is still coming up, and the two race for the name.
+    fcitx_up() {
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
+    }
     poll 20 "fcitx5 to start" fcitx_up
     export QT_IM_MODULE=fcitx
 fi
@@ -89,7 +94,7 @@ if [ "$FRAMEWORK" = fcitx5 ]; then
         fcitx5-remote -o 2>/dev/null || true
         [ "$(fcitx5-remote 2>/dev/null)" = 2 ] && [ "$(fcitx5-remote -n 2>/dev/null)" = anthy ]
     }
-    poll 10 "anthy to be on in fcitx5" anthy_active
+    poll 20 "anthy to be on in fcitx5" anthy_active
 fi
 
 readonly BLUE=0000FF AQUA=00FFFF YELLOW=FFFF00
