@@ -16,62 +16,21 @@
 
 #include <gtest/gtest.h>
 
+#include "tool_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ShellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class CheckTool : public testing::Test {
+class CheckTool : public ToolTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pikoran_check_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+    CheckTool() : ToolTest("pikoran_check") {}
 
     ToolRun Check(const std::vector<std::string>& args) {
         std::string command = ShellQuoted(PIKORAN_CHECK);
         for (const std::string& a : args) command += " " + ShellQuoted(a);
-        const fs::path errFile = dir_ / "stderr";
-        command += " 2>" + ShellQuoted(errFile.string());
-        ToolRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.err = Slurp(errFile);
-        return run;
+        return Run(command);
     }
 
     // The --json objects of one run: line objects by line number, and the file summaries.
@@ -90,8 +49,6 @@ protected:
         }
         return {lines, summaries};
     }
-
-    fs::path dir_;
 };
 
 // One line of the tricky file and what the tool must say about it (UTF-8 text;

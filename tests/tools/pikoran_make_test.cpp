@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tool_run.h"
+
 #include "problem_file.h"
 #include "problem_line.h"
 #include "problem_maker.h"
@@ -213,51 +215,11 @@ TEST(Maker, AnExcludedWordTakesEveryWordOfItsLettersWithIt) {
 
 // ---- the program ------------------------------------------------------------------------
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class MakeTool : public testing::Test {
+class MakeTool : public ToolTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pikoran_make_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    MakeTool() : ToolTest("pikoran_make") {}
 
-    fs::path Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return dir_ / name;
-    }
-
-    ToolRun Maker(const std::string& args) {
-        const std::string command =
-            std::string("'") + PIKORAN_MAKE + "' " + args + " 2>'" + (dir_ / "stderr").string() + "'";
-        ToolRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.err = Slurp(dir_ / "stderr");
-        return run;
-    }
-
-    fs::path dir_;
+    ToolRun Maker(const std::string& args) { return Run(ShellQuoted(PIKORAN_MAKE) + " " + args); }
 };
 
 TEST_F(MakeTool, Cp932FileIsDealtByTheGameAsMade) {
