@@ -17,14 +17,13 @@ ALLOWED = {
     "game": [],
     "sound": [],
     "platform": ["game"],
-    "ui/browser": ["platform", "game", "ui"],  # the form's typeface only, see below
-    "ui/access": ["ui", "ui/browser", "platform", "game"],
-    "ui": ["ui/access", "ui/browser", "platform", "sound", "game"],
-    "app": ["ui", "ui/access", "ui/browser", "platform", "sound", "game"],
+    "ui/controls": ["game"],
+    "ui/browser": ["ui/controls", "platform", "game"],
+    "ui/access": ["ui", "ui/controls", "ui/browser", "platform", "game"],
+    "ui": ["ui/access", "ui/controls", "ui/browser", "platform", "sound", "game"],
+    "app": ["ui", "ui/access", "ui/controls", "ui/browser", "platform", "sound", "game"],
     "tools": ["game"],
 }
-# Single headers a part may take from a part it otherwise stays out of.
-ALLOWED_HEADERS = {"ui/browser": {"ui": {"form_font.h"}}}
 QT_FREE = {"game", "sound"}
 SOURCE = {".h", ".cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
@@ -65,9 +64,7 @@ def main() -> int:
             if target is None or target == part:
                 continue  # generated files (moc), or the part's own
             if target in ALLOWED[part]:
-                only = ALLOWED_HEADERS.get(part, {}).get(target)
-                if only is None or name in only:
-                    continue
+                continue
             faults.append(f"{where}: {part}/ may not include {name} from {target}/")
     for fault in faults:
         print(fault)
