@@ -5,15 +5,17 @@
 // each, sets the level from the length and the commonness, and writes the lines in
 // code page 932 (or UTF-8). Words that can't be dealt are left out with a note.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "file_read.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace pikoran::maker;
 
 constexpr std::string_view kUsage =
@@ -102,42 +103,55 @@ bool ReadInput(const std::string& path, std::string& into) {
         if (!into.empty() && into.back() != '\n') into += '\n';
         return true;
     }
-    const pikoran::FileRead read = pikoran::ReadRegularFile(path, kMaxWordListBytes);
+    pikoran::FileRead read = pikoran::ReadRegularFile(path, kMaxWordListBytes);
     if (!read.ok()) {
         std::cerr << "pikoran-make: " << path
                   << (read.failure == pikoran::ReadFailure::TooLarge ? ": too large to read" : ": cannot be read") << "\n";
         return false;
     }
-    into += read.bytes;
+    // Moved, not copied, when it is the first: a list may be hundreds of megabytes.
+    if (into.empty()) {
+        into = std::move(read.bytes);
+    } else {
+        into += read.bytes;
+    }
     if (!into.empty() && into.back() != '\n') into += '\n';
     return true;
 }
 
 // Writes beside the target and renames, so no half-written set is ever left there.
+// The file written first gets a fresh name of its own (mkstemp creates it, and
+// fails rather than open anything already there), so no link that someone planted
+// beside the target is ever followed.
 bool WriteFile(const std::string& path, const std::string& bytes) {
     if (path.empty() || path == "-") {
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::cout.flush();
         return static_cast<bool>(std::cout);
     }
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(part, ignored);
-            std::cerr << "pikoran-make: " << path << ": cannot be written\n";
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) {
-        fs::remove(part, ec);
+    const auto fail = [&path] {
         std::cerr << "pikoran-make: " << path << ": cannot be written\n";
         return false;
+    };
+    std::string part = path + ".XXXXXX";
+    const int fd = ::mkstemp(part.data());
+    if (fd < 0) return fail();
+    // mkstemp makes the file for its owner alone; a problem file is made as any other.
+    const ::mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ::ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(part.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(part.c_str());
+        return fail();
     }
     return true;
 }

@@ -62,6 +62,23 @@ struct Word {
     return true;
 }
 
+constexpr std::size_t kMaxLetterBytes = 4;
+constexpr std::size_t kAbridgedBytes = 40;
+
+// Characters of UTF-8 text (malformed bytes count one each), at most INT_MAX.
+[[nodiscard]] int CharacterCount(std::string_view utf8) {
+    const auto n = static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+}
+
+// The start of a long word for a note: cut before a character, and "…" behind it.
+[[nodiscard]] std::string Abridged(std::string_view word) {
+    std::size_t cut = std::min(word.size(), kAbridgedBytes);
+    while (cut > 0 && cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(word.substr(0, cut)) + "\u2026";
+}
+
 [[nodiscard]] std::vector<std::string> Letters(std::string_view cp932) {
     std::vector<std::string> letters;
     for (std::size_t pos = 0; pos < cp932.size();) {
@@ -225,6 +242,14 @@ ProblemSet MakeProblemSet(std::string_view wordList, const Exclusions& exclusion
                 continue;
             }
             frequency = value;
+        }
+        // No board holds a word of more bytes than this: a letter is at most four in
+        // UTF-8. Such a word is counted and noted by its start, never copied whole, so
+        // a list of one enormous line costs no more than the list itself.
+        if (word.size() > kMaxLetterBytes * static_cast<std::size_t>(options.maxLetters)) {
+            ++set.leftOut[static_cast<std::size_t>(LeftOut::TooLong)];
+            set.notes.push_back(Note{lineNo, Abridged(word), LeftOut::TooLong, CharacterCount(word), {}});
+            continue;
         }
         if (!WellFormedUtf8(word)) {
             leaveOut(lineNo, word, LeftOut::NotUtf8);
