@@ -23,6 +23,7 @@
 #include "problem_line.h"
 #include "problem_maker.h"
 #include "utf8_cp932.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -78,23 +79,6 @@ struct Settings {
 [[noreturn]] void UsageError(const std::string& message) {
     std::cerr << "pikoran-make: " << message << "\n" << kUsage;
     std::exit(2);
-}
-
-// A word as it may be printed: control characters and bytes that are no UTF-8 as \xNN.
-std::string Shown(std::string_view word, bool wellFormed) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : word) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F || (!wellFormed && b >= 0x80)) {
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 bool ReadInput(const std::string& path, std::string& into) {
@@ -189,10 +173,10 @@ void PrintNote(const std::vector<Source>& sources, const Note& note, int maxLett
     for (const Source& s : sources) {
         if (s.firstLine <= note.line) source = &s;
     }
-    std::cerr << source->name << ":" << note.line - source->firstLine + 1 << ": " << Shown(note.word, note.why != LeftOut::NotUtf8) << ": left out: ";
+    std::cerr << source->name << ":" << note.line - source->firstLine + 1 << ": " << pikoran::PrintableText(note.word) << ": left out: ";
     if (note.why == LeftOut::TooManyAnagrams) {
         std::cerr << "more than three words of the same letters (";
-        for (std::size_t i = 0; i < note.group.size(); ++i) std::cerr << (i ? ", " : "") << Shown(note.group[i], true);
+        for (std::size_t i = 0; i < note.group.size(); ++i) std::cerr << (i ? ", " : "") << pikoran::PrintableText(note.group[i]);
         std::cerr << ")";
     } else if (note.why == LeftOut::TooLong) {
         std::cerr << "too long (" << note.letters << " letters, at most " << maxLetters << ")";

@@ -11,6 +11,7 @@
 
 #include "cp932.h"
 #include "utf8_cp932.h"
+#include "utf8_text.h"
 
 namespace pikoran::maker {
 
@@ -33,33 +34,6 @@ struct Word {
     if (first == std::string_view::npos) return {};
     const std::size_t last = s.find_last_not_of(kBlanks);
     return s.substr(first, last - first + 1);
-}
-
-// Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above
-// U+10FFFF), so a malformed line is told apart from a letter that code page 932 lacks.
-[[nodiscard]] bool WellFormedUtf8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        const unsigned char b = *p;
-        std::size_t size = 1;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF) size = 2;
-        else if (b >= 0xE0 && b <= 0xEF) size = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
-        else if (b >= 0xF0 && b <= 0xF4) size = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
-        else return false;
-        if (static_cast<std::size_t>(end - p) < size || p[1] < lo || p[1] > hi) return false;
-        for (std::size_t k = 2; k < size; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-        }
-        p += size;
-    }
-    return true;
 }
 
 constexpr std::size_t kMaxLetterBytes = 4;
@@ -251,7 +225,7 @@ ProblemSet MakeProblemSet(std::string_view wordList, const Exclusions& exclusion
             set.notes.push_back(Note{lineNo, Abridged(word), LeftOut::TooLong, CharacterCount(word), {}});
             continue;
         }
-        if (!WellFormedUtf8(word)) {
+        if (!IsUtf8(word)) {
             leaveOut(lineNo, word, LeftOut::NotUtf8);
             continue;
         }
