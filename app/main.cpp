@@ -15,6 +15,7 @@
 #include "close_on_signal.h"
 #include "command_line.h"
 #include "dialogs.h"
+#include "display_probe.h"
 #include "platform_error.h"
 #include "player_folder.h"
 #include "program_folder.h"
@@ -92,6 +93,7 @@ int main(int argc, char* argv[]) {
         !(line.request == CommandLine::Request::Refused && pikoran::app::NamesQtOption(raw))) {
         return pikoran::app::Answer(line);
     }
+    if (!pikoran::app::DisplayAnswers(argc, argv)) NoWindowSystem(QtFatalMsg, QMessageLogContext(), QString());
     qtMessages = qInstallMessageHandler(NoWindowSystem);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtMessages);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cp932.h"
+#include "utf8_text.h"
 
 namespace pikoran {
 
@@ -55,52 +56,7 @@ private:
     iconv_t cd_;
 };
 
-void AppendEscaped(std::string& out, unsigned char b) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[b >> 4];
-    out += kHex[b & 0x0F];
-}
-
 [[nodiscard]] bool IsControl(unsigned char b) noexcept { return b < 0x20 || b == 0x7F; }
-
-// Size of the well-formed UTF-8 sequence at p (p < end) by table 3-7 of the Unicode
-// standard: no overlong forms, no surrogates, nothing above U+10FFFF; 0 when the
-// bytes there are malformed.
-[[nodiscard]] std::size_t SequenceSize(const unsigned char* p, const unsigned char* end) noexcept {
-    const unsigned char b = *p;
-    if (b < 0x80) return 1;
-    std::size_t size = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        size = 2;
-    } else if (b == 0xE0) {
-        size = 3;
-        lo = 0xA0;
-    } else if (b == 0xED) {
-        size = 3;
-        hi = 0x9F;
-    } else if (b >= 0xE1 && b <= 0xEF) {
-        size = 3;
-    } else if (b == 0xF0) {
-        size = 4;
-        lo = 0x90;
-    } else if (b >= 0xF1 && b <= 0xF3) {
-        size = 4;
-    } else if (b == 0xF4) {
-        size = 4;
-        hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - p) < size) return 0;
-    if (p[1] < lo || p[1] > hi) return 0;
-    for (std::size_t k = 2; k < size; ++k) {
-        if ((p[k] & 0xC0) != 0x80) return 0;
-    }
-    return size;
-}
 
 // The first byte from p on that is not ASCII, or end. Problem files are mostly
 // ASCII: it is skipped eight bytes at a time.
@@ -125,7 +81,7 @@ Utf8Shape ScanUtf8(std::string_view bytes) noexcept {
         p = SkipAscii(p, end);
         if (p == end) break;
 
-        const std::size_t size = SequenceSize(p, end);
+        const std::size_t size = Utf8SequenceSize(p, end);
         if (size == 0) return Utf8Shape::NotUtf8;
         if (size >= 3) return Utf8Shape::Wide;
         multi = true;
@@ -176,7 +132,7 @@ std::optional<std::string> ConvertUtf8(std::string_view utf8, std::vector<Utf8Li
             lineOut = o;
             continue;
         }
-        const std::size_t size = SequenceSize(p, end);
+        const std::size_t size = Utf8SequenceSize(p, end);
         std::uint16_t code = kNoCode;
         if (size == 4) {
             code = ask(p, size);  // beyond the table: asked each time (and never found)
@@ -217,7 +173,7 @@ Utf8Tally TallyUtf8(std::string_view bytes) noexcept {
     while (p < end) {
         p = SkipAscii(p, end);
         if (p == end) break;
-        const std::size_t size = SequenceSize(p, end);
+        const std::size_t size = Utf8SequenceSize(p, end);
         if (size == 0) {
             ++t.malformed;
             ++p;
@@ -258,11 +214,11 @@ std::string Cp932ToUtf8::operator()(std::string_view cp932) {
             if (err == 0) break;
             // The letter at `at` did not decode: show its bytes and go on behind it.
             const std::size_t size = LetterSizeAt(run, at);
-            for (std::size_t k = 0; k < size; ++k) AppendEscaped(out, static_cast<unsigned char>(run[at + k]));
+            for (std::size_t k = 0; k < size; ++k) AppendHexByte(out, static_cast<unsigned char>(run[at + k]));
             at += size;
         }
 
-        if (runEnd < cp932.size()) AppendEscaped(out, static_cast<unsigned char>(cp932[runEnd]));
+        if (runEnd < cp932.size()) AppendHexByte(out, static_cast<unsigned char>(cp932[runEnd]));
         pos = runEnd + 1;
     }
     return out;

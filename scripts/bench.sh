@@ -33,6 +33,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A home of our own too, so no bench reads or writes the player's (records, caches,
+# settings of the sound server or the toolkit); it goes with $WORK.
+export HOME="$WORK/home"
+export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" \
+  XDG_STATE_HOME="$HOME/.local/state"
+mkdir -m 700 "$HOME"
+
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 STARTED=$(date +%s)
 

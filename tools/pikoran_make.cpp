@@ -5,15 +5,17 @@
 // each, sets the level from the length and the commonness, and writes the lines in
 // code page 932 (or UTF-8). Words that can't be dealt are left out with a note.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "file_read.h"
@@ -21,10 +23,10 @@
 #include "problem_line.h"
 #include "problem_maker.h"
 #include "utf8_cp932.h"
+#include "utf8_text.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace pikoran::maker;
 
 constexpr std::string_view kUsage =
@@ -79,65 +81,61 @@ struct Settings {
     std::exit(2);
 }
 
-// A word as it may be printed: control characters and bytes that are no UTF-8 as \xNN.
-std::string Shown(std::string_view word, bool wellFormed) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : word) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F || (!wellFormed && b >= 0x80)) {
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool ReadInput(const std::string& path, std::string& into) {
     if (path == "-") {
         into.append(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (!into.empty() && into.back() != '\n') into += '\n';
         return true;
     }
-    const pikoran::FileRead read = pikoran::ReadRegularFile(path, kMaxWordListBytes);
+    pikoran::FileRead read = pikoran::ReadRegularFile(path, kMaxWordListBytes);
     if (!read.ok()) {
         std::cerr << "pikoran-make: " << path
                   << (read.failure == pikoran::ReadFailure::TooLarge ? ": too large to read" : ": cannot be read") << "\n";
         return false;
     }
-    into += read.bytes;
+    // Moved, not copied, when it is the first: a list may be hundreds of megabytes.
+    if (into.empty()) {
+        into = std::move(read.bytes);
+    } else {
+        into += read.bytes;
+    }
     if (!into.empty() && into.back() != '\n') into += '\n';
     return true;
 }
 
 // Writes beside the target and renames, so no half-written set is ever left there.
+// The file written first gets a fresh name of its own (mkstemp creates it, and
+// fails rather than open anything already there), so no link that someone planted
+// beside the target is ever followed.
 bool WriteFile(const std::string& path, const std::string& bytes) {
     if (path.empty() || path == "-") {
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::cout.flush();
         return static_cast<bool>(std::cout);
     }
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(part, ignored);
-            std::cerr << "pikoran-make: " << path << ": cannot be written\n";
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) {
-        fs::remove(part, ec);
+    const auto fail = [&path] {
         std::cerr << "pikoran-make: " << path << ": cannot be written\n";
         return false;
+    };
+    std::string part = path + ".XXXXXX";
+    const int fd = ::mkstemp(part.data());
+    if (fd < 0) return fail();
+    // mkstemp makes the file for its owner alone; a problem file is made as any other.
+    const ::mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ::ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(part.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(part.c_str());
+        return fail();
     }
     return true;
 }
@@ -175,10 +173,10 @@ void PrintNote(const std::vector<Source>& sources, const Note& note, int maxLett
     for (const Source& s : sources) {
         if (s.firstLine <= note.line) source = &s;
     }
-    std::cerr << source->name << ":" << note.line - source->firstLine + 1 << ": " << Shown(note.word, note.why != LeftOut::NotUtf8) << ": left out: ";
+    std::cerr << source->name << ":" << note.line - source->firstLine + 1 << ": " << pikoran::PrintableText(note.word) << ": left out: ";
     if (note.why == LeftOut::TooManyAnagrams) {
         std::cerr << "more than three words of the same letters (";
-        for (std::size_t i = 0; i < note.group.size(); ++i) std::cerr << (i ? ", " : "") << Shown(note.group[i], true);
+        for (std::size_t i = 0; i < note.group.size(); ++i) std::cerr << (i ? ", " : "") << pikoran::PrintableText(note.group[i]);
         std::cerr << ")";
     } else if (note.why == LeftOut::TooLong) {
         std::cerr << "too long (" << note.letters << " letters, at most " << maxLetters << ")";

@@ -11,6 +11,7 @@
 
 #include "cp932.h"
 #include "utf8_cp932.h"
+#include "utf8_text.h"
 
 namespace pikoran::maker {
 
@@ -35,31 +36,21 @@ struct Word {
     return s.substr(first, last - first + 1);
 }
 
-// Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above
-// U+10FFFF), so a malformed line is told apart from a letter that code page 932 lacks.
-[[nodiscard]] bool WellFormedUtf8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        const unsigned char b = *p;
-        std::size_t size = 1;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF) size = 2;
-        else if (b >= 0xE0 && b <= 0xEF) size = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
-        else if (b >= 0xF0 && b <= 0xF4) size = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
-        else return false;
-        if (static_cast<std::size_t>(end - p) < size || p[1] < lo || p[1] > hi) return false;
-        for (std::size_t k = 2; k < size; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-        }
-        p += size;
-    }
-    return true;
+constexpr std::size_t kMaxLetterBytes = 4;
+constexpr std::size_t kAbridgedBytes = 40;
+
+// Characters of UTF-8 text (malformed bytes count one each), at most INT_MAX.
+[[nodiscard]] int CharacterCount(std::string_view utf8) {
+    const auto n = static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<int>(std::min<std::size_t>(n, std::numeric_limits<int>::max()));
+}
+
+// The start of a long word for a note: cut before a character, and "…" behind it.
+[[nodiscard]] std::string Abridged(std::string_view word) {
+    std::size_t cut = std::min(word.size(), kAbridgedBytes);
+    while (cut > 0 && cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(word.substr(0, cut)) + "\u2026";
 }
 
 [[nodiscard]] std::vector<std::string> Letters(std::string_view cp932) {
@@ -226,7 +217,15 @@ ProblemSet MakeProblemSet(std::string_view wordList, const Exclusions& exclusion
             }
             frequency = value;
         }
-        if (!WellFormedUtf8(word)) {
+        // No board holds a word of more bytes than this: a letter is at most four in
+        // UTF-8. Such a word is counted and noted by its start, never copied whole, so
+        // a list of one enormous line costs no more than the list itself.
+        if (word.size() > kMaxLetterBytes * static_cast<std::size_t>(options.maxLetters)) {
+            ++set.leftOut[static_cast<std::size_t>(LeftOut::TooLong)];
+            set.notes.push_back(Note{lineNo, Abridged(word), LeftOut::TooLong, CharacterCount(word), {}});
+            continue;
+        }
+        if (!IsUtf8(word)) {
             leaveOut(lineNo, word, LeftOut::NotUtf8);
             continue;
         }

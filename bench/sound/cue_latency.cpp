@@ -262,7 +262,7 @@ long TicksOfThreads(std::initializer_list<std::string_view> names) {
 
 struct Onsets {
     const char* name;
-    std::vector<double> ms;
+    std::vector<double> ms{};
     int missed = 0;
 };
 

@@ -5,7 +5,8 @@
 #   exit_statuses.sh PIKORAN_BINARY VERSION
 #
 # --help and --version need no display; a start with none (no X server, or no
-# Wayland compositor where one is named) ends with a message and status 1. The rest
+# Wayland compositor where one is named), or with one that never answers, ends with
+# a message and status 1. The rest
 # runs on a private Xvfb: a start with no hi.dat shows its box (closed here with
 # Enter) and ends with status 1; a program in a folder whose name holds a 0xFF byte
 # reads and writes the hi.dat beside it, never the one of the folder it was started
@@ -15,10 +16,11 @@ readonly BINARY=$1 VERSION=$2
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/exit-statuses.XXXXXX")
-XVFB_PID="" APP_PID=""
+XVFB_PID="" APP_PID="" SILENT_PID=""
 cleanup() {
     if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null; fi
     if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
+    if [ -n "$SILENT_PID" ]; then kill "$SILENT_PID" 2>/dev/null; fi
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -79,6 +81,64 @@ for platform in wayland xcb; do
     status_is "no_$platform" 1
     has "no_$platform" err "WAYLAND_DISPLAY"
 done
+
+# A display that takes the connection and never says a word (a stopped compositor,
+# a stale X socket): after five seconds the same message and status 1, not a start
+# that waits for ever. The listener holds every connection and writes nothing.
+cat >"$WORK/silent.py" <<'EOF'
+import os, select, socket, sys
+work = sys.argv[1]
+listeners = []
+wayland = socket.socket(socket.AF_UNIX)
+wayland.bind(os.path.join(work, "wayland", "silent-0"))
+listeners.append(wayland)
+for number in range(7000, 8000):  # a free local X display in the abstract namespace
+    x = socket.socket(socket.AF_UNIX)
+    try:
+        x.bind("\0/tmp/.X11-unix/X%d" % number)
+    except OSError:
+        x.close()
+        continue
+    listeners.append(x)
+    break
+tcp = socket.socket(socket.AF_INET)
+tcp.bind(("127.0.0.1", 0))
+listeners.append(tcp)
+for s in listeners:
+    s.listen(16)
+with open(os.path.join(work, "silent.ready.tmp"), "w") as ready:
+    ready.write("%d %d\n" % (number, tcp.getsockname()[1] - 6000))
+os.rename(os.path.join(work, "silent.ready.tmp"), os.path.join(work, "silent.ready"))
+held = []
+while True:
+    for s in select.select(listeners, [], [])[0]:
+        held.append(s.accept()[0])
+EOF
+python3 "$WORK/silent.py" "$WORK" 2>"$WORK/silent.log" &
+SILENT_PID=$!
+for _ in $(seq 50); do [ -s "$WORK/silent.ready" ] && break; sleep 0.1; done
+if [ ! -s "$WORK/silent.ready" ]; then
+    fail "the silent display did not start: $(cat "$WORK/silent.log")"
+else
+    read -r x_number tcp_number <"$WORK/silent.ready"
+    # silent NAME ENV...: the game started with ENV gives up on the display and ends.
+    silent() {
+        local name=$1
+        shift
+        timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$WORK/wayland" "$@" "$BINARY" \
+            >"$WORK/$name.out" 2>"$WORK/$name.err"
+        echo $? >"$WORK/$name.status"
+        status_is "$name" 1
+        has "$name" err "ウィンドウを開けません (画面につながりません。DISPLAY か WAYLAND_DISPLAY を確かめてください)"
+    }
+    silent silent_wayland QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=silent-0
+    silent silent_wayland_path QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$WORK/wayland/silent-0"
+    silent silent_x QT_QPA_PLATFORM=xcb DISPLAY=":$x_number"
+    silent silent_x_tcp DISPLAY="127.0.0.1:$tcp_number.0"
+fi
+kill "$SILENT_PID" 2>/dev/null
+wait "$SILENT_PID" 2>/dev/null
+SILENT_PID=""
 
 # ---- on a private X server -----------------------------------------------------------
 for tool in Xvfb xdotool; do

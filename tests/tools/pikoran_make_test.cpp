@@ -170,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     Maker, LeftOutWords,
     testing::Values(LeftOutCase{"eleven_letters", "abcdefghijk", LeftOut::TooLong},
                     LeftOutCase{"eleven_kana", "あいうえおかきくけこさ", LeftOut::TooLong},
+                    LeftOutCase{"longer_than_any_board", std::string(100'000, 'a'), LeftOut::TooLong},
+                    LeftOutCase{"long_and_malformed", std::string(100'000, '\xFF'), LeftOut::TooLong},
                     LeftOutCase{"two_letters_under_min", "ab", LeftOut::TooShort},
                     LeftOutCase{"korean", "한국어", LeftOut::NotCp932},
                     LeftOutCase{"emoji", "ねこ😀", LeftOut::NotCp932},
@@ -189,6 +191,18 @@ TEST(Maker, TenTwoByteLettersAreNotTooLong) {
     ASSERT_EQ(set.lines.size(), 1u);
     EXPECT_EQ(set.lines[0].answers[0].size(), 20u);
     EXPECT_TRUE(set.notes.empty());
+}
+
+TEST(Maker, AWordLongerThanAnyBoardIsNotedByItsStartAndCountedWhole) {
+    std::string word;
+    for (int i = 0; i < 100'000; ++i) word += "あい";
+    const ProblemSet set = Make("cat\n" + word + "\n");
+    EXPECT_THAT(Texts(set), ElementsAre("cat?"));
+    ASSERT_EQ(set.notes.size(), 1u);
+    EXPECT_EQ(set.notes[0].letters, 200'000);
+    // The note keeps whole letters of the start, not the word.
+    EXPECT_EQ(set.notes[0].word, "あいあいあいあいあいあいあ…");
+    EXPECT_EQ(set.leftOut[static_cast<std::size_t>(LeftOut::TooLong)], 1);
 }
 
 TEST(Maker, AWordThatFailsDoesNotTakeItsNeighboursWithIt) {
@@ -280,6 +294,58 @@ TEST_F(MakeTool, LevelFilesHoldOneLevelEach) {
     EXPECT_EQ(Slurp(prefix + "2.txt"), "lion??\n");
     EXPECT_EQ(Slurp(prefix + "3.txt"), "tiger???\n");
     EXPECT_FALSE(fs::exists(prefix + "4.txt"));
+}
+
+// In a folder others may write to, a link planted where the maker used to write
+// first must not lead it to overwrite the file the link points at.
+TEST_F(MakeTool, APlantedLinkBesideTheTargetIsNeverFollowed) {
+    const fs::path list = Write("words.txt", "cat\n");
+    const fs::path victim = Write("profile", "mine\n");
+    const fs::path out = dir_ / "set.txt";
+    fs::create_symlink(victim, out.string() + ".part");
+    const ToolRun run = Run("umask 022; " + ShellQuoted(PIKORAN_MAKE) + " -o " + ShellQuoted(out.string()) + " " +
+                            ShellQuoted(list.string()));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(out), "cat?\n");
+    EXPECT_EQ(Slurp(victim), "mine\n");
+    EXPECT_TRUE(fs::is_symlink(out.string() + ".part"));
+    // Made as any other file of the player's, and nothing left beside it.
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    EXPECT_THAT(names, testing::UnorderedElementsAre("words.txt", "profile", "set.txt", "set.txt.part", "stderr"));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PIKORAN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PIKORAN_SANITIZED 1
+#endif
+#endif
+
+// One line of 200 MB once took 14 GB: a word is sized up as it is read, and one no
+// board holds is counted and dropped, so the whole run fits well under 1 GB.
+TEST_F(MakeTool, AListOfOneEnormousWordRunsInLittleMemory) {
+#ifdef PIKORAN_SANITIZED
+    GTEST_SKIP() << "a sanitizer reserves far more address space than the limit";
+#else
+    const fs::path list = dir_ / "huge.txt";
+    {
+        std::ofstream file(list, std::ios::binary);
+        const std::string block(1 << 20, 'a');
+        for (int i = 0; i < 200; ++i) file << block;
+        file << "\n";
+    }
+    const ToolRun run = Run("ulimit -v 1048576; " + ShellQuoted(PIKORAN_MAKE) + " -o " +
+                            ShellQuoted((dir_ / "out.txt").string()) + " " + ShellQuoted(list.string()));
+    EXPECT_EQ(run.status, 1) << run.err.substr(0, 2000);
+    EXPECT_THAT(run.err, HasSubstr(":1: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…: left out: too long (209715200 letters, at most 10)"));
+    EXPECT_THAT(run.err, HasSubstr("1 too long"));
+    EXPECT_LT(run.err.size(), 1000u);
+    fs::remove(list);
+#endif
 }
 
 TEST_F(MakeTool, ExitStatusAndHelpFollowTheChecker) {
