@@ -39,7 +39,8 @@ in_private_session() {
     if [ -z "${PIKORAN_IN_SESSION:-}" ]; then
         export PIKORAN_IN_SESSION=1
         export PIKORAN_E2E_SESSION="${PIKORAN_E2E_SESSION:-$$-$(date +%s%N)}"
-        exec dbus-run-session -- bash "$0" "$@"
+        # (A container may not let the bus raise its limit of open files: it says so.)
+        exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
     fi
 }
 
@@ -69,7 +70,7 @@ poll() {
 begin() {
     export PIKORAN_E2E_SESSION="${PIKORAN_E2E_SESSION:-$$-$(date +%s%N)}"
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
-    GAME=$WORK/pikoran
+    : "${GAME:=$WORK/pikoran}"
     PIDS=() APP_PID="" WID=""
     trap end_started EXIT
     # A test run that is stopped (a ctest time-out) still ends what it started.
