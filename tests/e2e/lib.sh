@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the shell tests of the real program share: a work folder of the test's own, a
 # private X server, session bus, accessibility bus and sound server, the program
 # started in a fresh player's folder, keys, clicks and snapshots of its window, and a
@@ -141,12 +142,12 @@ end_all() {
 # The clean-up: what the test tracked (the program before its X server), then every
 # marked process, until none is left (a dying client may have started another).
 end_started() {
-    local i round pids
+    local i pids
     set +e
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do end_all "${PIDS[i]}"; done
     [ -z "$APP_PID" ] || end_all "$APP_PID"
     if [ -n "${WORK:-}" ] && [ -d "$WORK" ]; then
-        for round in 1 2 3; do
+        for _ in 1 2 3; do
             mapfile -t pids < <(marked)
             [ ${#pids[@]} -gt 0 ] || break
             end_all "${pids[@]}"
