@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: setup build run test check-asan check-fuzz bench fuzz soak deb clean
+.PHONY: setup build run test test-steps check-asan check-fuzz bench fuzz soak deb clean
 
 JOBS ?= $(shell nproc)
 
@@ -14,8 +14,12 @@ run: build
 	cd build/bin && ./pikoran
 
 # Every test, headless: core and window tests, then the core under sanitizers,
-# then a short run of each fuzz target.
+# then a short run of each fuzz target; and at the end, no process any of them
+# started may still be running.
 test: build
+	bash tests/leave_nothing_behind.sh $(MAKE) --no-print-directory test-steps
+
+test-steps:
 	QT_QPA_PLATFORM=offscreen ctest --preset default -j $(JOBS)
 	$(MAKE) check-asan
 	$(MAKE) check-fuzz

@@ -13,18 +13,9 @@
 # from. Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
 readonly BINARY=$1 VERSION=$2
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/exit-statuses.XXXXXX")
-XVFB_PID="" APP_PID="" SILENT_PID=""
-cleanup() {
-    if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null; fi
-    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
-    if [ -n "$SILENT_PID" ]; then kill "$SILENT_PID" 2>/dev/null; fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
+begin exit-statuses
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -116,6 +107,7 @@ while True:
 EOF
 python3 "$WORK/silent.py" "$WORK" 2>"$WORK/silent.log" &
 SILENT_PID=$!
+track "$SILENT_PID"
 for _ in $(seq 50); do [ -s "$WORK/silent.ready" ] && break; sleep 0.1; done
 if [ ! -s "$WORK/silent.ready" ]; then
     fail "the silent display did not start: $(cat "$WORK/silent.log")"
@@ -141,27 +133,16 @@ wait "$SILENT_PID" 2>/dev/null
 SILENT_PID=""
 
 # ---- on a private X server -----------------------------------------------------------
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
-        exit 77
-    fi
-done
+need Xvfb xdotool
 export QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$WORK/run"
-export XDG_RUNTIME_DIR=$WORK/run
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.2; done
-[ -s "$WORK/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_x
 
 # start FOLDER CWD TITLE: starts FOLDER/pikoran from CWD; $WID is its window whose
 # title matches TITLE (the game's, or the boxes' single blank).
 start() {
     (cd "$2" && exec "$1/pikoran") >"$WORK/app.out" 2>"$WORK/app.err" &
     APP_PID=$!
-    WID=$(timeout 20 xdotool search --sync --onlyvisible --pid "$APP_PID" --name "$3" 2>/dev/null | head -n1)
+    WID=$(window_of "$APP_PID" "$3" 20)
 }
 # ends the program with status $1 (the window has gone) or fails.
 ended_with() {

@@ -18,8 +18,12 @@ if [ $# -ne 2 ]; then
     exit 2
 fi
 readonly BINARY=$1 ARTIFACTS=$2
-# shellcheck source=real_window.sh
-source "$(dirname "$0")/real_window.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+need Xvfb xdotool
+need_for_checks import convert compare
+begin e2e
+start_x
 
 # Window coordinates.
 readonly DIR_LIST=(104 95 25 25)          # DirectoryListBox1: width, height, left, top

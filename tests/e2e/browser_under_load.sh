@@ -19,8 +19,12 @@ if [ $# -ne 2 ]; then
     exit 2
 fi
 readonly BINARY=$1 ARTIFACTS=$2
-# shellcheck source=real_window.sh
-source "$(dirname "$0")/real_window.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+need Xvfb xdotool
+need_for_checks import convert compare
+begin e2e
+start_x
 PING="$(dirname "$0")/window_ping.py"
 
 # Window coordinates.

@@ -19,8 +19,12 @@ for set in english-all.txt kana-all.txt; do
     # The build makes them when it finds the dictionaries (scripts/setup.sh installs them).
     [ -s "$BINDIR/$set" ] || { echo "SKIP: $BINDIR/$set was not made: are the dictionaries installed?"; exit 77; }
 done
-# shellcheck source=real_window.sh
-source "$(dirname "$0")/real_window.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+need Xvfb xdotool
+need_for_checks import convert compare
+begin e2e
+start_x
 say "Xvfb on $DISPLAY"
 
 make_game "$GAME"

@@ -34,29 +34,25 @@ done
 [ "$FRAMEWORK" != fcitx5 ] || [ -n "$(echo $FILES | cut -d' ' -f2)" ] ||
     { echo "SKIP: fcitx5's Qt 6 module is missing (scripts/setup.sh installs fcitx5-frontend-qt6)"; exit 77; }
 
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+need Xvfb xdotool
+need_for_checks import convert compare
 # Inside a private session bus, from here on: the input method lives on it.
-if [ -z "${PIKORAN_IN_SESSION:-}" ]; then
-    export PIKORAN_IN_SESSION=1
-    exec dbus-run-session -- bash "$0" "$@"
-fi
+in_private_session "$@"
 # ibus's anthy engine is a Python program for Debian's own Python.
 export PATH=/usr/bin:/bin:$PATH
-
-# shellcheck source=real_window.sh
-source "$(dirname "$0")/real_window.sh"
-
-IM_PID=""
-trap 'if [ -n "$IM_PID" ]; then kill "$IM_PID" 2>/dev/null || true; fi; cleanup' EXIT
+begin e2e --home
+start_x
 
 # ---- the input method with anthy, switched on in hiragana, as a Japanese desktop has it
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_CACHE_HOME=$WORK/home/.cache
 mkdir -p "$XDG_CONFIG_HOME"
 if [ "$FRAMEWORK" = ibus ]; then
     export GSETTINGS_BACKEND=keyfile
     mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
     printf '[org/freedesktop/ibus/engine/anthy/common]\ninput-mode=0\n' >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
     ibus-daemon --panel=disable --xim --config=/usr/libexec/ibus-memconf >"$WORK/im.log" 2>&1 &
-    IM_PID=$!
+    track $!
     ibus_up() { local address; address=$(ibus address 2>/dev/null) && [ -n "$address" ] && [ "$address" != "(null)" ]; }
     poll 20 "ibus to start" ibus_up
     anthy_on() { ibus engine anthy >>"$WORK/im.log" 2>&1 || true; ibus engine 2>/dev/null | grep -qx anthy; }
@@ -70,7 +66,7 @@ else
         '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=anthy' 'Layout=' '' \
         '[GroupOrder]' '0=Default' >"$XDG_CONFIG_HOME/fcitx5/profile"
     fcitx5 >"$WORK/im.log" 2>&1 &
-    IM_PID=$!
+    track $!
     # Asked of the bus itself: fcitx5-remote would have the bus start a second fcitx5
     # while the first is still coming up, and the two race for the name.
     fcitx_up() {

@@ -14,28 +14,36 @@
 # Exits 77 (skipped) when Xvfb, xdotool, the accessibility bus or Orca is missing.
 set -euo pipefail
 
-readonly SKIPPED=77
 if [ $# -ne 2 ]; then
     echo "usage: $0 PIKORAN_BINARY ARTIFACT_DIR" >&2
     exit 2
 fi
 readonly BINARY=$1 ARTIFACTS=$2
-readonly LAUNCHER=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb xdotool dbus-run-session dbus-send orca; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
-done
-[ -x "$LAUNCHER" ] || { echo "SKIP: at-spi2-core is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+need Xvfb xdotool dbus-run-session dbus-send orca pulseaudio pactl
+[ -x "$A11Y_LAUNCHER" ] || { echo "SKIP: at-spi2-core is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
 
-# Inside a private session bus, from here on.
-WORK_PREFIX=orca
-# shellcheck source=accessibility_session.sh
-source "$(dirname "$0")/accessibility_session.sh"
-mkdir -p "$WORK/home" "$WORK/orca-prefs"
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+# A desktop session of the test's own, from here on: its session bus, runtime folder
+# and home, where Orca, the accessibility bus and speech-dispatcher (which Orca starts)
+# keep their sockets and settings, and a sound server with a null sink, which
+# speech-dispatcher's voices wait for.
+in_private_session "$@"
+begin orca --home
+mkdir -p "$GAME" "$WORK/orca-prefs" "$WORK/bin"
+start_sound_server
+# Orca refuses to start beside another Orca of its user anywhere on the machine (it
+# asks pgrep): only the Orcas of this session count here.
+cat >"$WORK/bin/pgrep" <<'SH'
+#!/bin/sh
+for pid in $(/usr/bin/pgrep "$@"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "PIKORAN_E2E_SESSION=$PIKORAN_E2E_SESSION" && echo "$pid"
+done
+exit 0
+SH
+chmod 755 "$WORK/bin/pgrep"
 
 readonly LOG=$WORK/orca-debug.log
-START_NS=$(date +%s%N)
-say() { printf '[%5.1fs] %s\n' "$(( ($(date +%s%N) - START_NS) / 1000000 ))e-3" "$*"; }
 fail() {
     echo "FAIL: $*"
     [ -n "${DISPLAY:-}" ] && import -window root "$ARTIFACTS/failure.png" 2>/dev/null || true
@@ -86,14 +94,9 @@ printf '0\r\n' >"$GAME/hi.dat"
 printf 'XYZ\r\n' >"$GAME/a_word.txt"
 printf 'Q\r\n' >"$GAME/b_letter.txt"
 
-start_x_and_accessibility_bus
-
-(cd "$GAME" && exec ./pikoran) >"$WORK/app.log" 2>&1 &
-APP_PID=$!
-PIDS+=($APP_PID)
-WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$APP_PID" --name 'ピコランポロリン' | head -n1) ||
-    fail "the window did not appear"
-xdotool windowfocus --sync "$WID"
+start_x
+start_accessibility_bus
+start_game
 
 # Orca's own customizations file: its debug log written line by line as it speaks
 # (the log is read while Orca runs), and only from the "info" level up, where each
@@ -104,8 +107,8 @@ orca.debug.debugLevel = orca.debug.LEVEL_INFO
 if orca.debug.debugFile:
     orca.debug.debugFile = open(orca.debug.debugFile.name, "a", buffering=1, encoding="utf-8")
 PY
-orca --user-prefs "$WORK/orca-prefs" --debug-file "$LOG" >"$WORK/orca.out" 2>&1 &
-PIDS+=($!)
+PATH=$WORK/bin:$PATH orca --user-prefs "$WORK/orca-prefs" --debug-file "$LOG" >"$WORK/orca.out" 2>&1 &
+track $!
 poll 60 "Orca to start" heard_since 0 "Screen reader on."
 # Orca starts by presenting the window that has the focus: a frame, with its title.
 poll 20 "Orca to present the window" heard_since 0 "ピコランポロリンVer1.0 frame"

@@ -18,8 +18,12 @@ fi
 readonly BINARY=$1 ARTIFACTS=$2
 command -v iconv >/dev/null || { echo "FAIL: iconv is missing (scripts/setup.sh installs it)"; exit 1; }
 # A private X server, from here on.
-# shellcheck source=real_window.sh
-source "$(dirname "$0")/real_window.sh"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+need Xvfb xdotool
+need_for_checks import convert compare
+begin e2e
+start_x
 say "Xvfb on $DISPLAY"
 
 # ---- the player's folder ----------------------------------------------------

@@ -8,25 +8,24 @@
 # Exits 77 (skipped) when Xvfb, the accessibility bus or pyatspi is missing.
 set -euo pipefail
 
-readonly SKIPPED=77
 if [ $# -ne 2 ]; then
     echo "usage: $0 PIKORAN_BINARY ARTIFACT_DIR" >&2
     exit 2
 fi
 readonly BINARY=$1 ARTIFACTS=$2
 readonly HERE=$(cd "$(dirname "$0")" && pwd)
-readonly LAUNCHER=/usr/libexec/at-spi-bus-launcher
 # Debian's own Python, where python3-pyatspi lives (not a python3 found first on PATH).
 readonly PYTHON=/usr/bin/python3
-for tool in Xvfb dbus-run-session dbus-send iconv; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
-done
-[ -x "$LAUNCHER" ] || { echo "SKIP: at-spi2-core is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
+need Xvfb dbus-run-session dbus-send iconv
+[ -x "$A11Y_LAUNCHER" ] || { echo "SKIP: at-spi2-core is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
 "$PYTHON" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit $SKIPPED; }
 
 # Inside a private session bus, from here on.
-# shellcheck source=accessibility_session.sh
-source "$HERE/accessibility_session.sh"
+in_private_session "$@"
+begin a11y
+mkdir -p "$GAME"
 
 fail() {
     echo "FAIL: $*"
@@ -41,10 +40,11 @@ printf 'XYZ\r\n' >"$GAME/a_word.txt"
 printf 'Q\r\n' >"$GAME/b_letter.txt"
 printf 'KEYBOARD\r\n' >"$GAME/c_long.txt"
 
-start_x_and_accessibility_bus
+start_x
+start_accessibility_bus
 
 (cd "$GAME" && exec ./pikoran) >"$WORK/app.log" 2>&1 &
-PIDS+=($!)
+track $!
 
 "$PYTHON" "$HERE/screen_reader_client.py" "$GAME" "$ARTIFACTS" || fail "the screen reader's checks failed"
 echo "PASS"

@@ -15,30 +15,16 @@ factors=("$@")
 [ ${#factors[@]} -gt 0 ] || factors=(1 1.25 1.5 1.75 2)
 readonly WIDTH=536 HEIGHT=370   # the form's client area at 100 %
 
-for tool in Xvfb openbox xwininfo xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
-done
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/window-fit.XXXXXX")
-XVFB_PID="" WM_PID="" GAME_PID=""
-cleanup() {
-    for pid in $GAME_PID $WM_PID $XVFB_PID; do kill "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
+need Xvfb openbox xwininfo xdotool
+begin window-fit --home
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-mkdir -m 700 "$WORK/run" "$WORK/home"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.2; done
-[ -s "$WORK/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")" XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home
+start_x 1600x1200x24
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_AUTO_SCREEN_SCALE_FACTOR
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-WM_PID=$!
+track $!
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.2; done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "FAIL: openbox did not start"; exit 1; }
 
@@ -48,7 +34,8 @@ check() {
     local name=$1 factor=$2 setting=$3 wid size want_w want_h
     env QT_QPA_PLATFORM=xcb "$setting" "$GAME" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$GAME_PID" --name 'ピコランポロリン' 2>/dev/null | head -n1)
+    APP_PID=$GAME_PID
+    wid=$(window_of "$GAME_PID" 'ピコランポロリン' 30)
     if [ -z "$wid" ]; then
         fail "$name: the window did not show: $(head -c 300 "$WORK/game.log")"
     else
@@ -65,7 +52,7 @@ check() {
     fi
     kill "$GAME_PID" 2>/dev/null
     wait "$GAME_PID" 2>/dev/null
-    GAME_PID=""
+    GAME_PID="" APP_PID=""
 }
 
 for factor in "${factors[@]}"; do

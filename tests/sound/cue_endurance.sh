@@ -17,12 +17,13 @@
 # Exits 77 (skipped) when a program it needs is missing.
 set -euo pipefail
 
-readonly SKIPPED=77
 if [ $# -ne 4 ]; then
     echo "usage: $0 PIKORAN_BINARY CUE_TEST_TOOL ARTIFACT_DIR pulseaudio|pipewire|none" >&2
     exit 2
 fi
 readonly BINARY=$1 TOOL=$2 ARTIFACTS=$3 SERVER=$4
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
 needed=(Xvfb xdotool sox)
 case $SERVER in
     pulseaudio) needed+=(parec pactl paplay pulseaudio) ;;
@@ -30,64 +31,28 @@ case $SERVER in
     none) ;;
     *) echo "unknown server $SERVER" >&2; exit 2 ;;
 esac
-for tool in "${needed[@]}"; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
-        exit $SKIPPED
-    fi
-done
+need "${needed[@]}"
 
 # PipeWire needs a session bus: run the whole test inside a private one.
-if [ "$SERVER" = pipewire ] && [ -z "${PIKORAN_IN_DBUS_SESSION:-}" ]; then
-    PIKORAN_IN_DBUS_SESSION=1 exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
-fi
+if [ "$SERVER" = pipewire ]; then in_private_session "$@"; fi
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-export QT_QPA_PLATFORM=xcb
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/cues.XXXXXX")
+# Everything sound-related of this test lives in the work folder: the server's
+# socket, its state, the client's cookie.
+begin cues --home
 GAME=$WORK/game
-PIDS=()
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
-
-rm -rf "$ARTIFACTS"
-mkdir -p "$ARTIFACTS" "$GAME" "$WORK/run" "$WORK/home"
-chmod 700 "$WORK/run"
-# Everything sound-related of this test lives in here: the server's socket, its
-# state, the client's cookie.
-export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_STATE_HOME=$WORK/home/.state
+mkdir -p "$GAME"
 export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
 
-START_NS=$(date +%s%N)
-say() { printf '[%5.1fs] %s\n' "$(( ($(date +%s%N) - START_NS) / 1000000 ))e-3" "$*"; }
 fail() {
     echo "FAIL: $*"
     for log in "$WORK"/*.log; do [ -s "$log" ] && { echo "--- $(basename "$log"):"; tail -n 20 "$log"; }; done
     exit 1
 }
-poll() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || fail "waited ${seconds} s for $what"
-        sleep 0.1
-    done
-}
 
 # ---- the sound server -----------------------------------------------------------
 case $SERVER in
     pulseaudio)
-        pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-level=warn \
-            -L "module-null-sink sink_name=cues" -L "module-suspend-on-idle timeout=1" \
-            -L "module-native-protocol-unix auth-anonymous=1" >"$WORK/server.log" 2>&1 &
-        PIDS+=($!)
+        start_sound_server cues
         ;;
     pipewire)
         pipewire >"$WORK/server.log" 2>&1 &
@@ -148,18 +113,13 @@ cp "$BINARY" "$GAME/pikoran"
 printf '0\r\n' >"$GAME/hi.dat"
 printf 'abcdef\r\n' >"$GAME/giveup.txt"
 
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>"$WORK/xvfb.log" &
-PIDS+=($!)
-exec 3>&-
-poll 20 "Xvfb to start" test -s "$WORK/display"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_x
 
 (cd "$GAME" && exec ./pikoran) >"$WORK/game.log" 2>&1 &
 APP=$!
 PIDS+=($APP)
-WID=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$APP" --name 'ピコランポロリン' | head -n1) ||
-    fail "the window did not appear"
+WID=$(window_of "$APP" 'ピコランポロリン' 20)
+[ -n "$WID" ] || fail "the window did not appear"
 say "window $WID on $DISPLAY"
 
 # ---- playing ----------------------------------------------------------------------

@@ -507,8 +507,17 @@ private slots:
     // planted by someone else (a link, a file of theirs) is refused, nothing written.
     void aStrangerCannotHoldTheLock() {
         if (::geteuid() != 0) QSKIP("needs root to run a second user");
-        QTemporaryDir dir;
-        const QString folder = QDir::cleanPath(dir.path());
+        // The stranger can't reach into the build tree (its clone may be mode 0700),
+        // nor into TMPDIR: what it runs and the folder it locks live in a folder of
+        // their own under /tmp that everyone may enter, removed with `stage`.
+        QTemporaryDir stage(QStringLiteral("/tmp/pikoran-stranger-XXXXXX"));
+        QVERIFY(stage.isValid());
+        QVERIFY(::chmod(QFile::encodeName(stage.path()).constData(), 0755) == 0);
+        const QString helper = stage.path() + "/helper";
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), helper));
+        QVERIFY(::chmod(QFile::encodeName(helper).constData(), 0755) == 0);
+        const QString folder = QDir::cleanPath(stage.path() + "/game");
+        QVERIFY(QDir().mkdir(folder));
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
         QVERIFY(WriteFile(folder + "/hi.dat", "100\r\n"));
         QVERIFY(!pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"150\r\n"}).has_value());
@@ -517,7 +526,8 @@ private slots:
         stranger.setChildProcessModifier([] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
         });
-        stranger.start(QCoreApplication::applicationFilePath(), {"--child", "hold", folder});
+        stranger.setWorkingDirectory(stage.path());
+        stranger.start(helper, {"--child", "hold", folder});
         QVERIFY(stranger.waitForReadyRead(20000));
         QVERIFY(stranger.readLine().startsWith("ready"));
         QElapsedTimer clock;
