@@ -8,24 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "unique_fd.h"
+
 namespace pikoran {
 
 namespace {
-// Closes the descriptor with its owner.
-struct Fd {
-    int fd;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-}  // namespace
 
-FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
-    // Opened without waiting and checked on the open file itself.
-    const Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (file.fd < 0) return {{}, ReadFailure::CannotOpen};
+// Opened without waiting; checked on the open file itself.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+FileRead ReadOpened(const UniqueFd& file, std::size_t maxBytes) {
+    if (!file.valid()) return {{}, ReadFailure::CannotOpen};
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return {{}, ReadFailure::CannotOpen};
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {{}, ReadFailure::CannotOpen};
     if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) return {{}, ReadFailure::TooLarge};
     FileRead out;
     if (st.st_size > 0) out.bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -37,7 +32,7 @@ FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     for (;;) {
         const std::size_t left = maxBytes - out.bytes.size();
         const std::size_t ask = left < sizeof buffer ? std::min(sizeof buffer, (left + 8) & ~std::size_t{7}) : sizeof buffer;
-        const ssize_t n = ::read(file.fd, buffer, ask);
+        const ssize_t n = ::read(file.get(), buffer, ask);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {{}, ReadFailure::CannotOpen};
         if (n == 0) break;
@@ -45,6 +40,16 @@ FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
         if (out.bytes.size() > maxBytes) return {{}, ReadFailure::TooLarge};
     }
     return out;
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+    return ReadOpened(UniqueFd(::open(path.c_str(), kReadFlags)), maxBytes);
+}
+
+FileRead ReadRegularFileAt(int folderFd, const std::string& name, std::size_t maxBytes, bool followLinks) {
+    return ReadOpened(UniqueFd(::openat(folderFd, name.c_str(), kReadFlags | (followLinks ? 0 : O_NOFOLLOW))), maxBytes);
 }
 
 }  // namespace pikoran

@@ -26,5 +26,9 @@ struct FileRead {
 // /proc), is refused once it has given more than `maxBytes`, having read at most
 // eight bytes past the limit.
 [[nodiscard]] FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes);
+// The same for the file `name` in the open folder `folderFd`; with `followLinks`
+// false a link in its place is refused, never read through.
+[[nodiscard]] FileRead ReadRegularFileAt(int folderFd, const std::string& name, std::size_t maxBytes,
+                                         bool followLinks);
 
 }  // namespace pikoran

@@ -25,7 +25,8 @@ Game::Game(RandomSource random) : random_(std::move(random)) {}
 std::optional<RecordProblem> Game::StartUp(std::string_view recordBytes) {
     itemIndex_ = kStartSpeedChoice;
     f_.inPlay = f_.fromPanel = f_.toPanel = f_.clickCount = 0;
-    memo3_ = SplitLines(RecordText(recordBytes));
+    memo3Text_ = RecordText(recordBytes);
+    memo3_ = SplitLines(memo3Text_);
     const std::string line0 = memo3_.lines.empty() ? std::string{} : memo3_.lines.front();
     view_.Label12 = line0;
     const auto best = ParseInteger(line0);
@@ -318,12 +319,12 @@ Effects Game::Button1Click() {
 // ---- game end and record --------------------------------------------------------------
 
 void Game::SaveRecordLine0(std::int32_t value) {
-    if (memo3_.lines.empty()) memo3_.lines.emplace_back();
-    memo3_.lines.front() = FormatDecimal(value);
+    memo3Text_ = WithLine0(memo3Text_, FormatDecimal(value));
+    memo3_ = SplitLines(memo3Text_);
     // A failed save is reported outside and the game goes on; the new value stays
     // in memory, and the outside says whether it reached the file. A reset must
     // reach the file even over a higher record, also when it is tried again.
-    effects_.emplace_back(std::in_place_type<SaveRecord>, SaveRecord{JoinLines(memo3_), resetUnsaved_});
+    effects_.emplace_back(std::in_place_type<SaveRecord>, SaveRecord{memo3Text_, resetUnsaved_});
 }
 
 void Game::RecordSaved() noexcept { recordUnsaved_ = resetUnsaved_ = false; }
@@ -331,9 +332,11 @@ void Game::RecordSaved() noexcept { recordUnsaved_ = resetUnsaved_ = false; }
 void Game::RecordSaveFailed() noexcept { recordUnsaved_ = true; }
 
 void Game::RecordHigherOnDisk(std::string_view recordBytes) {
-    TextLines disk = SplitLines(RecordText(recordBytes));
+    const std::string_view text = RecordText(recordBytes);
+    TextLines disk = SplitLines(text);
     const auto best = disk.lines.empty() ? std::nullopt : ParseInteger(disk.lines.front());
     if (!best) return;
+    memo3Text_ = text;
     memo3_ = std::move(disk);
     f_.bestScore = *best;
     view_.Label12 = memo3_.lines.front();

@@ -145,6 +145,7 @@ private:
     // deals need not walk a million lines again to find none.
     bool memo1MayHoldEmptyLines_ = false;
     TextLines memo3_{{""}, false};
+    std::string memo3Text_;  // the record file's text as it stands, each break as it was
     bool recordUnsaved_ = false;  // the last save failed
     bool resetUnsaved_ = false;   // ... and it, or one before it, was a reset
     std::string fileName_;

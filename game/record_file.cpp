@@ -1,6 +1,8 @@
 // The record file's number format.
 #include "record_file.h"
 
+#include <algorithm>
+
 #include "text_lines.h"
 #include "utf8_cp932.h"
 
@@ -46,6 +48,34 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) noexcept {
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
     return static_cast<std::int32_t>(value);
+}
+
+std::string WithLine0(std::string_view text, std::string_view line0) {
+    const std::size_t end0 = std::min(text.find_first_of("\r\n"), text.size());
+    std::string out;
+    out.reserve(line0.size() + text.size() - end0);
+    out.append(line0).append(text.substr(end0));
+    if (out.size() <= kMaxRecordFileBytes) return out;
+
+    // Where line 0 and its break end: nothing before may go.
+    std::size_t keep = line0.size();
+    if (keep < out.size() && out[keep] == '\r') ++keep;
+    if (keep < out.size() && out[keep] == '\n' && (keep == line0.size() || out[keep - 1] == '\r')) ++keep;
+    // The empty lines at the end: the run of breaks after the last line's text.
+    std::size_t last = out.find_last_not_of("\r\n");
+    std::size_t cut = last == std::string::npos || last < keep ? keep : last + 1;
+    if (cut < out.size() && out[cut] == '\r') ++cut;
+    if (cut < out.size() && out[cut] == '\n') ++cut;
+    cut = std::max(cut, keep);
+    if (cut < out.size()) out.resize(cut);
+    // Then whole lines from the end, with their breaks.
+    while (out.size() > kMaxRecordFileBytes) {
+        std::size_t start = out.size();
+        while (start > keep && (out[start - 1] == '\r' || out[start - 1] == '\n')) --start;
+        while (start > keep && out[start - 1] != '\r' && out[start - 1] != '\n') --start;
+        out.resize(start);
+    }
+    return out;
 }
 
 std::string FormatDecimal(std::int32_t value) { return std::to_string(value); }

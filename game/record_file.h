@@ -28,6 +28,14 @@ inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{64} << 10;
 // nothing may follow, and the value must fit in 32 signed bits.
 [[nodiscard]] std::optional<std::int32_t> ParseInteger(std::string_view text) noexcept;
 
+// The record file's text with its line 0 made `line0`. Every other byte stays,
+// each line keeping the break it ended with (CR LF, LF or CR), so a save never
+// makes the file grow by more than line 0 does. The result stays within
+// kMaxRecordFileBytes, so the game can always read what it saved: when it would
+// not, the empty lines at the end go first, then whole lines from the end; line 0
+// always stays.
+[[nodiscard]] std::string WithLine0(std::string_view text, std::string_view line0);
+
 // Plain decimal: digits, "-" in front of a negative value, no padding.
 [[nodiscard]] std::string FormatDecimal(std::int32_t value);
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoopLocker>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -50,8 +51,10 @@ void CloseOnTerminationSignals(QWidget* window) {
             box->done(QDialog::Rejected);
             box->hide();
         }
+        // The program ends once the window is gone and nothing holds it back (a
+        // save still under way holds it, for at most the lock's patience).
+        const QEventLoopLocker ending;
         if (window) window->close();
-        QCoreApplication::quit();
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;

@@ -6,15 +6,16 @@ class QWidget;
 
 namespace pikoran::ui {
 
-// From now on the first of these signals closes `window` and ends the event loop;
+// From now on the first of these signals closes `window` and ends the event loop
+// once nothing holds it (a QEventLoopLocker: a save still under way);
 // a second one, should closing itself hang, ends the program at once. Call once,
 // after the window is built; `window` must outlive the event loop.
 // Boxes open then are closed first, and none opens afterwards (see
 // TerminationRequested): a logout never waits on the game.
 void CloseOnTerminationSignals(QWidget* window);
 
-// Whether one of those signals has arrived: from then on the game waits for nothing
-// (no box, no lock held by another copy) on its way out.
+// Whether one of those signals has arrived: from then on no box opens on the
+// game's way out.
 [[nodiscard]] bool TerminationRequested() noexcept;
 
 }  // namespace pikoran::ui

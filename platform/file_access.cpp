@@ -1,28 +1,23 @@
 // Reading files whole and replacing the record file safely.
 #include "file_access.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QThread>
-#include <QTimer>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <random>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "close_on_signal.h"
 #include "effects.h"
 #include "file_read.h"
+#include "message_text.h"
 #include "platform_error.h"
 #include "record_file.h"
 
@@ -31,56 +26,41 @@ namespace pikoran::ui {
 namespace {
 
 constexpr char kLockName[] = ".pikoran-lock";
-// How long a save waits for another copy's save; far longer than any save takes.
-// A copy that holds the lock longer is stopped or stuck: the record stays unsaved
-// (tried again at the next game end and at close) rather than written unlocked.
-constexpr auto kLockPatience = std::chrono::seconds(20);
+constexpr std::size_t kTemporaryLetters = 6;
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// A descriptor closed when it goes out of scope or is replaced.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f = -1) : fd(f) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void reset(int f = -1) {
-        if (fd >= 0) ::close(fd);
-        fd = f;
-    }
-};
-
-QByteArray FolderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) return ".";
-    return slash == 0 ? QByteArray("/") : path.left(slash);
+PlatformError NotOurs(const QString& path) {
+    return PlatformError(QStringLiteral("ファイル %1 はあなたのものではないので、記録を保存できません").arg(VisibleText(path)));
+}
+PlatformError LinkRefused(const QString& path) {
+    return PlatformError(QStringLiteral("ファイル %1 はリンクなので、記録を保存できません (ほかの人も書き込めるフォルダでは、"
+                                        "リンクの先には書き込みません。リンクを消してください)")
+                             .arg(VisibleText(path)));
+}
+PlatformError LockHeld(const QString& record) {
+    return PlatformError(
+        QStringLiteral("ファイル %1 はほかのピコランが保存中のままなので、記録を保存できません").arg(VisibleText(record)));
 }
 
-// The folder that really holds the record, by its bytes: where a link to it
-// points, if it points anywhere; /proc/self/fd/N of a folder whose name is not
-// UTF-8 is resolved by the system, which keeps every byte of the name.
-QByteArray RecordFolder(const QByteArray& record) {
-    char real[PATH_MAX];
-    if (::realpath(record.constData(), real) != nullptr) return FolderOf(QByteArray(real));
-    return FolderOf(record);
+bool IsTemporaryName(std::string_view entry, std::string_view record) {
+    if (entry.size() != record.size() + 1 + kTemporaryLetters || !entry.starts_with(record) ||
+        entry[record.size()] != '.') {
+        return false;
+    }
+    const std::string_view letters = entry.substr(record.size() + 1);
+    return letters.find_first_not_of(std::string_view(kLetters)) == std::string_view::npos;
 }
 
-// Waits a moment for another copy of the game to finish its save, the window
-// answering meanwhile: its paint, the window manager's pings and the signals that
-// close it go on; the player's input waits for the save.
-void WaitAMoment() {
-    using namespace std::chrono;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread()) {
-        std::this_thread::sleep_for(milliseconds(20));
-        return;
+// Writes all of `bytes` and puts them on the disk.
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
     }
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    const auto start = steady_clock::now();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // Once the application has been told to quit, no event loop runs any more and
-    // this one returns at once: sleep instead of spinning.
-    if (steady_clock::now() - start < milliseconds(10)) std::this_thread::sleep_for(milliseconds(20));
+    return ::fsync(fd) == 0;
 }
 
 // An exclusive lock on the record's folder, held while it lives: another copy of
@@ -88,76 +68,223 @@ void WaitAMoment() {
 // file .pikoran-lock, of mode 0600 and never followed as a link, so only the
 // player (and root) can open it, and so only they can hold the lock: a stranger
 // who can read the folder can neither stall the saves nor switch the lock off.
-// Throws when the lock can't be had: no record is written without it.
 class RecordLock {
 public:
-    RecordLock(const QByteArray& folder, const QString& shownRecord) {
-        const Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.fd < 0) throw CannotCreate(shownRecord);
-        const QString shownLock = QFile::decodeName(folder) + QLatin1Char('/') + QLatin1String(kLockName);
-        const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+    enum class Wait { UntilGivenUp, Not };
+
+    // Throws when the lock can't be had by `giveUp`: no record is written without
+    // it. With Wait::Not, held() says whether it was had at once.
+    RecordLock(int folder, const QString& shownFolder, const QString& shownRecord,
+               std::chrono::steady_clock::time_point giveUp, Wait wait = Wait::UntilGivenUp) {
+        const QString shownLock = shownFolder + QLatin1Char('/') + QLatin1String(kLockName);
         for (;;) {
-            lock_.reset(::openat(dir.fd, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-            if (lock_.fd < 0) {
-                if (errno == ELOOP) throw LockNotOurs(shownLock);
+            lock_.reset(::openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+            if (!lock_.valid()) {
+                if (errno == ELOOP) throw NotOurs(shownLock);
                 throw CannotCreate(shownRecord);
             }
             struct stat st {};
-            if (::fstat(lock_.fd, &st) != 0) throw CannotCreate(shownRecord);
+            if (::fstat(lock_.get(), &st) != 0) throw CannotCreate(shownRecord);
             if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0 || st.st_nlink != 1) {
-                throw LockNotOurs(shownLock);
+                throw NotOurs(shownLock);
             }
-            // Waits, the window answering; a termination signal stops the wait at
-            // once, so a logout never waits on the game.
             bool locked = false;
             for (;;) {
-                if (::flock(lock_.fd, LOCK_EX | LOCK_NB) == 0) {
+                if (::flock(lock_.get(), LOCK_EX | LOCK_NB) == 0) {
                     locked = true;
                     break;
                 }
                 if (errno == EINTR) continue;
                 if (errno != EWOULDBLOCK) break;
-                if (TerminationRequested() || std::chrono::steady_clock::now() > giveUp) throw LockHeld(shownRecord);
-                WaitAMoment();
+                if (wait == Wait::Not) {
+                    lock_.reset();
+                    return;
+                }
+                if (std::chrono::steady_clock::now() > giveUp) throw LockHeld(shownRecord);
+                // This runs on the store's own thread: the window goes on meanwhile.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             // A file system with no locks at all (some network ones): the save goes
             // ahead, and the record on disk is read again just before the rename.
+            held_ = true;
             if (!locked) return;
             // Locked the name's file as it still is, not one removed meanwhile.
             struct stat now {};
-            if (::fstatat(dir.fd, kLockName, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+            if (::fstatat(folder, kLockName, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
                 now.st_ino == st.st_ino) {
                 return;
             }
+            held_ = false;
             lock_.reset();
         }
     }
     // Closing the lock file lets the lock go.
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
+    [[nodiscard]] bool held() const noexcept { return held_; }
 
 private:
-    static PlatformError LockNotOurs(const QString& lock) {
-        return PlatformError(
-            QStringLiteral("ファイル %1 はあなたのものではないので、記録を保存できません").arg(VisibleText(lock)));
-    }
-    static PlatformError LockHeld(const QString& record) {
-        return PlatformError(
-            QStringLiteral("ファイル %1 はほかのピコランが保存中のままなので、記録を保存できません").arg(VisibleText(record)));
-    }
-    Fd lock_;
+    UniqueFd lock_;
+    bool held_ = false;
 };
 
-// The record on disk, when its line 0 holds a higher record than `bytes` do.
-std::optional<std::string> HigherOnDisk(const QByteArray& record, const std::string& bytes) {
-    FileRead now = ReadRegularFile(record.toStdString(), kMaxRecordFileBytes);
-    const auto onDisk = now.ok() ? RecordBest(now.bytes) : std::nullopt;
-    const auto ours = RecordBest(bytes);
-    if (onDisk && ours && *onDisk > *ours) return std::move(now.bytes);
-    return std::nullopt;
+QString FolderText(const QString& record) {
+    const qsizetype slash = record.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : record.left(slash);
 }
 
 }  // namespace
+
+RecordPlace::RecordPlace(const QString& recordPath) : shown_(recordPath), folder_(std::make_shared<UniqueFd>()) {
+    const QByteArray path = QFile::encodeName(recordPath);
+    const qsizetype slash = path.lastIndexOf('/');
+    name_ = slash < 0 ? path : path.mid(slash + 1);
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    folder_->reset(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    // Writable by the group or by everyone: a folder shared with other users.
+    shared_ = folder_->valid() && ::fstat(folder_->get(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+std::string RecordPlace::read() const {
+    FileRead read = folder_->valid() ? ReadRegularFileAt(folder_->get(), name_.toStdString(), kMaxRecordFileBytes, !shared_)
+                                     : FileRead{{}, ReadFailure::CannotOpen};
+    switch (read.failure) {
+        case ReadFailure::None: return std::move(read.bytes);
+        case ReadFailure::TooLarge: throw TooLarge(shown_, kMaxRecordFileBytes);
+        case ReadFailure::CannotOpen: break;
+    }
+    throw CannotOpen(shown_);
+}
+
+std::optional<RecordPlace> RecordPlace::followedLink() const {
+    struct stat st {};
+    if (!folder_->valid() || ::fstatat(folder_->get(), name_.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(st.st_mode)) {
+        return std::nullopt;
+    }
+    if (shared_) throw LinkRefused(shown_);
+    // The folder is the player's alone: where the link points, if it points
+    // anywhere. /proc/self/fd/N of a folder whose name is not UTF-8 is resolved by
+    // the system, which keeps every byte of the name.
+    char real[PATH_MAX];
+    if (::realpath(QFile::encodeName(shown_).constData(), real) != nullptr) {
+        return RecordPlace(QFile::decodeName(QByteArray(real)));
+    }
+    // A link whose target is gone: following it would create the target wherever
+    // the link points, even outside the program's folder. The link itself is
+    // replaced by the record file instead; the file it named had vanished already.
+    if (::unlinkat(folder_->get(), name_.constData(), 0) != 0) throw CannotCreate(shown_);
+    return std::nullopt;
+}
+
+bool RecordPlace::replace(const std::string& bytes, const std::function<bool()>& keepOld) const {
+    if (auto linked = followedLink()) return linked->replace(bytes, keepOld);
+    if (!folder_->valid()) throw CannotCreate(shown_);
+    const int folder = folder_->get();
+
+    // The old file, as it is: a folder or a read-only file can't be replaced, and
+    // in a shared folder only a file of the player's is.
+    struct stat old {};
+    const bool hadOld = ::fstatat(folder, name_.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (hadOld) {
+        if (S_ISLNK(old.st_mode) && shared_) throw LinkRefused(shown_);
+        if (!S_ISREG(old.st_mode)) throw CannotCreate(shown_);
+        if (shared_ && old.st_uid != ::geteuid()) throw NotOurs(shown_);
+        if (::faccessat(folder, name_.constData(), W_OK, AT_EACCESS) != 0) throw CannotCreate(shown_);
+    }
+
+    // A fresh name no one can have planted: created here, never opened through a link.
+    std::random_device seed;
+    std::mt19937 random(seed());
+    UniqueFd file;
+    QByteArray temporary;
+    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+        temporary = name_ + '.';
+        for (std::size_t i = 0; i < kTemporaryLetters; ++i) temporary += kLetters[random() % (sizeof kLetters - 1)];
+        file.reset(::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!file.valid() && errno != EEXIST) break;
+    }
+    if (!file.valid()) throw CannotCreate(shown_);
+    const auto drop = [&] { ::unlinkat(folder, temporary.constData(), 0); };
+    // The new record keeps the old one's permissions.
+    if (hadOld) (void)::fchmod(file.get(), old.st_mode & 07777);
+    if (!WriteAll(file.get(), bytes)) {
+        drop();
+        throw WriteFailed();
+    }
+    file.reset();
+    if (keepOld && keepOld()) {
+        drop();
+        return false;
+    }
+    if (::renameat(folder, temporary.constData(), folder, name_.constData()) != 0) {
+        drop();
+        throw WriteFailed();
+    }
+    (void)::fsync(folder);
+    return true;
+}
+
+std::optional<std::string> RecordPlace::save(const SaveRecord& save, std::chrono::steady_clock::time_point giveUp) const {
+    if (auto linked = followedLink()) return linked->save(save, giveUp);
+    if (!folder_->valid()) throw CannotCreate(shown_);
+    const RecordLock lock(folder_->get(), FolderText(shown_), shown_, giveUp);
+    if (save.overwrite) {
+        (void)replace(save.bytes);
+        return std::nullopt;
+    }
+    // The record on disk, when its line 0 holds a higher record than ours.
+    const auto higherOnDisk = [&]() -> std::optional<std::string> {
+        FileRead now = ReadRegularFileAt(folder_->get(), name_.toStdString(), kMaxRecordFileBytes, !shared_);
+        const auto onDisk = now.ok() ? RecordBest(now.bytes) : std::nullopt;
+        const auto ours = RecordBest(save.bytes);
+        if (onDisk && ours && *onDisk > *ours) return std::move(now.bytes);
+        return std::nullopt;
+    };
+    if (auto higher = higherOnDisk()) return higher;
+    // Read once more just before the rename: where the file system can't lock,
+    // a save that came in between is still not lowered.
+    std::optional<std::string> higher;
+    if (replace(save.bytes, [&] { return (higher = higherOnDisk()).has_value(); })) return std::nullopt;
+    return higher;
+}
+
+int RecordPlace::removeStaleTemporaries() const {
+    if (!folder_->valid()) return 0;
+    const std::string record = name_.toStdString();
+    std::vector<std::string> stale;
+    {
+        const int listing = ::openat(folder_->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+        if (dir == nullptr) {
+            if (listing >= 0) ::close(listing);
+            return 0;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            if (IsTemporaryName(entry->d_name, record)) stale.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    if (stale.empty()) return 0;
+    // Only while no other copy is saving: one that is may be writing one of them.
+    try {
+        const RecordLock lock(folder_->get(), FolderText(shown_), shown_, {}, RecordLock::Wait::Not);
+        if (!lock.held()) return 0;
+        int removed = 0;
+        for (const std::string& name : stale) {
+            struct stat st {};
+            if (::fstatat(folder_->get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                st.st_uid == ::geteuid() && ::unlinkat(folder_->get(), name.c_str(), 0) == 0) {
+                ++removed;
+            }
+        }
+        return removed;
+    } catch (const PlatformError&) {
+        return 0;  // no lock to be had: they stay
+    }
+}
 
 std::string ReadWholeFile(const QString& path, std::size_t maxBytes) {
     return ReadWholeFile(QFile::encodeName(path), path, maxBytes);
@@ -173,50 +300,10 @@ std::string ReadWholeFile(const QByteArray& nativePath, const QString& shownPath
     throw CannotOpen(shownPath);
 }
 
-void ReplaceFile(const QString& path, const std::string& bytes) { (void)ReplaceFileUnless(path, bytes, {}); }
-
-bool ReplaceFileUnless(const QString& path, const std::string& bytes, const std::function<bool()>& keepOld) {
-    // A link whose target is gone: QSaveFile would create the target wherever the
-    // link points, even outside the program's folder. The link itself is replaced
-    // by the record file instead; the file it named had vanished already.
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.exists() && !QFile::remove(path)) throw CannotCreate(path);
-
-    QSaveFile file(path);
-    // QSaveFile refuses a read-only target and needs a writable folder for its
-    // temporary file: both are "cannot create".
-    if (!file.open(QIODevice::WriteOnly)) throw CannotCreate(path);
-    const qint64 size = static_cast<qint64>(bytes.size());
-    // commit() does not notice a write that fails only when its buffer is flushed
-    // (a full disk): it would put an empty or cut file in place of the record. So
-    // flush and sync here and give up on any error, keeping the old file.
-    if (file.write(bytes.data(), size) != size || !file.flush() || ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        throw WriteFailed();
-    }
-    if (keepOld && keepOld()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) throw WriteFailed();
-    return true;
-}
+void ReplaceFile(const QString& path, const std::string& bytes) { (void)RecordPlace(path).replace(bytes); }
 
 std::optional<std::string> SaveRecordFile(const QString& path, const SaveRecord& save) {
-    const QByteArray record = QFile::encodeName(path);
-    const RecordLock lock(RecordFolder(record), path);
-    if (save.overwrite) {
-        ReplaceFile(path, save.bytes);
-        return std::nullopt;
-    }
-    if (auto higher = HigherOnDisk(record, save.bytes)) return higher;
-    // Read once more just before the rename: where the file system can't lock,
-    // a save that came in between is still not lowered.
-    std::optional<std::string> higher;
-    if (ReplaceFileUnless(path, save.bytes, [&] { return (higher = HigherOnDisk(record, save.bytes)).has_value(); })) {
-        return std::nullopt;
-    }
-    return higher;
+    return RecordPlace(path).save(save, std::chrono::steady_clock::now() + kLockPatience);
 }
 
 }  // namespace pikoran::ui

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoopLocker>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,6 +44,7 @@
 #include "problem_browser.h"
 #include "problem_file.h"
 #include "record_file.h"
+#include "record_store.h"
 #include "speed_combo_box.h"
 
 Tvorta* vorta = nullptr;
@@ -155,23 +157,8 @@ public:
         if (intervalMs > 0) timer->start();
     }
     void stopTimer(pikoran::TimerId id) override { timerOf(id)->stop(); }
-    void saveRecord(const pikoran::SaveRecord& save) override {
-        // A record that can't be saved is reported and kept for the next try; the
-        // game goes on with the rest.
-        try {
-            if (const auto higher = SaveRecordFile(RecordFilePath(form_.programDir_), save)) {
-                // Another copy of the game saved a higher record meanwhile: it stays,
-                // and this window shows it.
-                form_.game_.RecordHigherOnDisk(*higher);
-                form_.render();
-            } else {
-                form_.game_.RecordSaved();
-            }
-        } catch (const PlatformError& error) {
-            form_.game_.RecordSaveFailed();
-            form_.showError(error.message());
-        }
-    }
+    // Answered later by the store (see connectRecordStore).
+    void saveRecord(const pikoran::SaveRecord& save) override { form_.store_->save(save); }
 
 private:
     QTimer* timerOf(pikoran::TimerId id) const { return id == pikoran::TimerId::Timer1 ? form_.Timer1 : form_.Timer2; }
@@ -186,8 +173,10 @@ Tvorta::Tvorta(const QString& programDir, QWidget* parent)
       game_(pikoran::RandomSource(ClockSeed())),
       dialogs_(std::make_unique<ModalDialogs>()),
       cues_(std::make_unique<CuePlayer>(programDir)),
-      effector_(std::make_unique<Effector>(*this)) {
+      effector_(std::make_unique<Effector>(*this)),
+      store_(std::make_unique<RecordStore>(RecordFilePath(programDir))) {
     vorta = this;
+    connectRecordStore();
     try {
         buildWindow();
         buildTopPanel();
@@ -443,7 +432,7 @@ void Tvorta::startUp() {
     browser->setDirectory(QFileInfo(exe).isFile() ? exe : programDir_);
     ComboBox1->setItemIndex(pikoran::kStartSpeedChoice);
 
-    const std::string record = ReadWholeFile(RecordFilePath(programDir_), pikoran::kMaxRecordFileBytes);
+    const std::string record = store_->read();
     if (const auto problem = game_.StartUp(record)) throw NotAnInteger(FromCp932(problem->line0));
     render();
 }
@@ -475,11 +464,35 @@ void Tvorta::setDialogs(std::unique_ptr<Dialogs> dialogs) {
 
 bool Tvorta::loadingProblemFile() const { return fileLoad_->pending(); }
 
+// What became of each save, in the order they were asked for. A record that can't
+// be saved is reported and kept for the next try; the game goes on with the rest.
+void Tvorta::connectRecordStore() {
+    connect(store_.get(), &RecordStore::saved, this, [this] { game_.RecordSaved(); });
+    connect(store_.get(), &RecordStore::higherOnDisk, this, [this](const QByteArray& bytes) {
+        // Another copy of the game saved a higher record meanwhile: it stays, and
+        // this window shows it, unless the player has asked for more since.
+        if (closing_ || !store_->idle()) return;
+        game_.RecordHigherOnDisk(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        render();
+    });
+    connect(store_.get(), &RecordStore::failed, this, [this](const QString& message) {
+        game_.RecordSaveFailed();
+        if (!closing_) showError(message);
+    });
+    connect(store_.get(), &RecordStore::becameIdle, this, [this] { quitHold_.reset(); });
+}
+
+bool Tvorta::savingRecord() const { return !store_->idle(); }
+
 void Tvorta::closeEvent(QCloseEvent* event) {
     if (!closeSaveTried_ && !closing_) {
         closeSaveTried_ = true;
         handle([this] { return game_.WindowClosing(); });
     }
+    // The window goes; the program ends once the saves asked for are done, at most
+    // the lock's patience from now.
+    store_->finish();
+    if (!store_->idle() && !quitHold_) quitHold_ = std::make_unique<QEventLoopLocker>();
     // Reads still pending are of no more use; one that hangs ends on its own.
     fileLoad_->cancel();
     stopWaitingForDeal();

@@ -13,6 +13,7 @@
 #include "view.h"
 
 class QComboBox;
+class QEventLoopLocker;
 class QLineEdit;
 class QScrollArea;
 class QTimer;
@@ -30,6 +31,7 @@ class FormButton;
 class FormPanel;
 class Mascot;
 class ProblemBrowser;
+class RecordStore;
 class SpeedComboBox;
 }  // namespace pikoran::ui
 
@@ -125,6 +127,8 @@ public:
     // A problem file the player chose is still being read (on a thread of its own):
     // a deal pressed meanwhile waits for it.
     [[nodiscard]] bool loadingProblemFile() const;
+    // A save of the record was asked for and has not answered yet.
+    [[nodiscard]] bool savingRecord() const;
     // A deal is waiting for the chosen file to be read (the busy cursor shows).
     [[nodiscard]] bool dealWaiting() const { return dealWaiting_; }
 
@@ -153,6 +157,7 @@ private:
     void buildWindowControls();
     void buildAccessibility();
     void startUp();
+    void connectRecordStore();
     void render();
     void handle(const std::function<pikoran::Effects()>& step);
     // Tells a screen reader what the last step did: a remark, a judgement, the
@@ -168,6 +173,10 @@ private:
     std::unique_ptr<pikoran::ui::Dialogs> dialogs_;
     std::unique_ptr<pikoran::ui::CuePlayer> cues_;
     std::unique_ptr<Effector> effector_;
+    std::unique_ptr<pikoran::ui::RecordStore> store_;
+    // Held from the close until the saves asked for have answered, so the
+    // program ends only then.
+    std::unique_ptr<QEventLoopLocker> quitHold_;
     std::unique_ptr<pikoran::ui::Mascot> mascot_;
     std::optional<pikoran::View> shown_;  // what render() last put on the controls
     QScrollArea* scrollArea_ = nullptr;

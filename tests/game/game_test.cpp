@@ -575,7 +575,7 @@ TEST_P(RecordWrite, OnlyANewBestRewritesLineZero) {
 INSTANTIATE_TEST_SUITE_P(Files, RecordWrite,
                          testing::Values(RecordCase{"0", "15900"}, RecordCase{"123", "15900"},
                                          RecordCase{"0\r\n", "15900\r\n"},
-                                         RecordCase{"0\nfirst\rsecond\r\n\r\n", "15900\r\nfirst\r\nsecond\r\n\r\n"},
+                                         RecordCase{"0\nfirst\rsecond\r\n\r\n", "15900\nfirst\rsecond\r\n\r\n"},
                                          RecordCase{" 42", "15900"}, RecordCase{"-5", "15900"},
                                          RecordCase{"15900", ""}, RecordCase{"20000\r\n", ""}));
 

@@ -67,3 +67,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace pikoran
+
+namespace pikoran {
+namespace {
+
+// A save never makes the record unreadable: each line keeps its break, and a file
+// at the limit loses empty lines at its end, then whole lines, never line 0.
+struct Line0Case {
+    const char* name;
+    std::string text;
+    std::string line0;
+    std::string expected;
+};
+
+class WithLine0Test : public testing::TestWithParam<Line0Case> {};
+
+TEST_P(WithLine0Test, KeepsBreaksAndTheLimit) {
+    const Line0Case& c = GetParam();
+    const std::string out = WithLine0(c.text, c.line0);
+    EXPECT_LE(out.size(), kMaxRecordFileBytes);
+    EXPECT_EQ(RecordBest(out), ParseInteger(c.line0));
+    EXPECT_EQ(out, c.expected);
+}
+
+const std::string kUnderLimit = std::string(kMaxRecordFileBytes - 6 - 2, 'x') + "\r\n";  // 0 + CR LF + this = limit - 3
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WithLine0Test,
+    testing::Values(Line0Case{"Empty", "", "0", "0"}, Line0Case{"LfKept", "0\nab\ncd", "504000", "504000\nab\ncd"},
+                    Line0Case{"MixedKept", "7\r\na\rb\n\r\n", "8", "8\r\na\rb\n\r\n"},
+                    Line0Case{"Lf65004", "0" + std::string(65000, '\n'), "504000", "504000" + std::string(65000, '\n')},
+                    Line0Case{"UnderLimitStays", "0\r\n" + kUnderLimit, "12", "12\r\n" + kUnderLimit},
+                    Line0Case{"UnderLimitLosesItsLastLine", "0\r\n" + kUnderLimit, "504000", "504000\r\n"},
+                    Line0Case{"EmptyLinesGoFirst", "0\r\nkeep\r\n" + std::string(kMaxRecordFileBytes - 9, '\n'),
+                              "504000", "504000\r\nkeep\r\n"}),
+    [](const testing::TestParamInfo<Line0Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pikoran

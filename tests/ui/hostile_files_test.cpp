@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,7 @@
 #include "message_text.h"
 #include "platform_error.h"
 #include "problem_browser.h"
+#include "record_store.h"
 
 using pikoran::ui::PlatformError;
 
@@ -176,6 +178,7 @@ int Child(int argc, char** argv) {
         if (!boxOpen) {
             form.setDialogs(std::make_unique<RecordingDialogs>(errors));
             PlayGame(form, 1);
+            while (form.savingRecord()) QTest::qWait(5);
             if (errors.size() != 1) return 3;
         }
         form.setDialogs(nullptr);  // the real, modal boxes from here on
@@ -225,6 +228,7 @@ int Child(int argc, char** argv) {
         form.FileListBox1Click();
         while (form.loadingProblemFile()) QTest::qWait(5);
         const int score = PlayGame(form, correct);
+        while (form.savingRecord()) QTest::qWait(5);
         std::cout << "score: " << score << "\nbest: " << form.Label12->caption().toStdString()
                   << "\nerrors: " << errors.size() << std::endl;
     }
@@ -350,15 +354,17 @@ private slots:
         QVERIFY(QDir(g.dir.path()).mkdir("hi.dat"));
         const int best = PlayGame(*g.form, 1);
         QVERIFY(best > 12345);
-        QCOMPARE(g.errors, QStringList{QStringLiteral("ファイル %1 を作成できません").arg(g.file("hi.dat"))});
+        QTRY_COMPARE(g.errors, QStringList{QStringLiteral("ファイル %1 を作成できません").arg(g.file("hi.dat"))});
         QVERIFY(QDir(g.file("hi.dat")).removeRecursively());
         QVERIFY(WriteFile(g.file("hi.dat"), "12345\r\nkeep\r\n"));
         QCOMPARE(PlayGame(*g.form, 0), 0);
-        QCOMPARE(ReadFile(g.file("hi.dat")), QByteArray::number(best) + "\r\nkeep\r\n");
+        QTRY_COMPARE(ReadFile(g.file("hi.dat")), QByteArray::number(best) + "\r\nkeep\r\n");
+        QTRY_VERIFY(!g.form->savingRecord());
         QCOMPARE(g.errors.size(), 1);
         // Saved: closing saves nothing more.
         QVERIFY(WriteFile(g.file("hi.dat"), "1\r\n"));
         g.form->close();
+        QVERIFY(!g.form->savingRecord());
         QCOMPARE(ReadFile(g.file("hi.dat")), QByteArray("1\r\n"));
     }
 
@@ -369,9 +375,10 @@ private slots:
         QVERIFY(QFile::remove(g.file("hi.dat")));
         QVERIFY(QDir(g.dir.path()).mkdir("hi.dat"));
         const int best = PlayGame(*g.form, 1);
+        QTRY_COMPARE(g.errors.size(), 1);
         QVERIFY(QDir(g.file("hi.dat")).removeRecursively());
         g.form->close();
-        QCOMPARE(ReadFile(g.file("hi.dat")), QByteArray::number(best) + "\r\n");
+        QTRY_COMPARE(ReadFile(g.file("hi.dat")), QByteArray::number(best) + "\r\n");
 
         Game plain;
         plain.open("100\r\n");
@@ -386,7 +393,7 @@ private slots:
         g.open("100\r\n");
         QVERIFY(WriteFile(g.file("hi.dat"), "999999\r\n"));
         g.form->Panel15Click();
-        QCOMPARE(ReadFile(g.file("hi.dat")), QByteArray("0\r\n"));
+        QTRY_COMPARE(ReadFile(g.file("hi.dat")), QByteArray("0\r\n"));
         QCOMPARE(g.form->Label12->caption(), QStringLiteral("0"));
     }
 
@@ -492,9 +499,12 @@ private slots:
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
         tick.start(50);
-        const auto higher = pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"246000\r\n"});
+        pikoran::ui::RecordStore store(folder + "/hi.dat");
+        QSignalSpy saved(&store, &pikoran::ui::RecordStore::saved);
+        store.save(pikoran::SaveRecord{"246000\r\n"});
+        QTRY_VERIFY_WITH_TIMEOUT(store.idle(), 30000);
         tick.stop();
-        QVERIFY(!higher.has_value());
+        QCOMPARE(saved.size(), 1);
         // (Its end may have been seen already while the save waited.)
         QVERIFY(slow.state() == QProcess::NotRunning || slow.waitForFinished(30000));
         QCOMPARE(slow.readAllStandardOutput().trimmed(), QByteArray("done"));

@@ -537,7 +537,7 @@ void WindowTest::bestRecordBoxOnlyResetsFromItsBareArea() {
     ClickAt(*form_, form_->Panel15, {120, 28});
     QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
     QCOMPARE(form_->game().fields().bestScore, 0);
-    QCOMPARE(ReadFile(record), QByteArray("0\r\nkeep me\r\n"));
+    QTRY_COMPARE(ReadFile(record), QByteArray("0\r\nkeep me\r\n"));
     QCOMPARE(form_->Panel15->accessibleName(), QStringLiteral("最高記録 0"));
 }
 
@@ -834,7 +834,7 @@ void WindowTest::keysShowWhereTypingGoes() {
     QTest::keyClick(form_->Button2, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(form_->game().fields().bestScore, 0);
     QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
-    QCOMPARE(ReadFile(folder_->file("hi.dat")), QByteArray("0\r\nkeep me\r\n"));
+    QTRY_COMPARE(ReadFile(folder_->file("hi.dat")), QByteArray("0\r\nkeep me\r\n"));
 
     // Full-width digits committed into the speed list choose their item.
     QLineEdit* edit = form_->ComboBox1->lineEdit();
@@ -1200,7 +1200,7 @@ void WindowTest::fullGameSetsANewBest() {
     QVERIFY(form_->Shape9->isVisible());
     QCOMPARE(form_->Label12->caption(), score);
     QCOMPARE(form_->Panel14->accessibleName(), QStringLiteral("*ただいまの記録* ") + score);
-    QCOMPARE(ReadFile(folder_->file("hi.dat")), score.toLatin1() + "\r\nsecond line\r\n");
+    QTRY_COMPARE(ReadFile(folder_->file("hi.dat")), score.toLatin1() + "\r\nsecond line\r\n");
     QVERIFY(boxes_->errors.isEmpty());
     QVERIFY(boxes_->messages.isEmpty());
     // The red frame shows 8 pixels wide around the yellow final-score box.
@@ -1233,7 +1233,8 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     QVERIFY(QFile::remove(folder_->file("hi.dat")));
     QVERIFY(QDir(folder_->path()).mkdir("hi.dat"));
     ClickAt(*form_, form_->Panel15, {120, 28});
-    QCOMPARE(boxes_->errors.size(), 2);
+    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));  // at once, before the save answers
+    QTRY_COMPARE(boxes_->errors.size(), 2);
     QCOMPARE(boxes_->errors[1], QStringLiteral("ファイル %1 を作成できません").arg(folder_->file("hi.dat")));
     QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
 
