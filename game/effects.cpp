@@ -18,7 +18,8 @@ void Dispatch(const Effects& effects, Outside& outside) {
                 else if constexpr (std::is_same_v<T, PlayCue>) outside.playCue(v.cue);
                 else if constexpr (std::is_same_v<T, StartTimer>) outside.startTimer(v.timer, v.intervalMs);
                 else if constexpr (std::is_same_v<T, StopTimer>) outside.stopTimer(v.timer);
-                else outside.saveRecord(v);
+                else if constexpr (std::is_same_v<T, SaveRecord>) outside.saveRecord(v);
+                else outside.announce(v.news);
             },
             e);
     }

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "announcement.h"
+
 namespace pikoran {
 
 // The player's own mistakes, answered in a simple message box.
@@ -63,7 +65,14 @@ struct SaveRecord {
     bool operator==(const SaveRecord&) const = default;
 };
 
-using Effect = std::variant<ShowMessage, PlayCue, StartTimer, StopTimer, SaveRecord>;
+// Tell the player some news: a screen reader says it at once. The news of one event
+// come in the order they happened.
+struct Announce {
+    News news;
+    bool operator==(const Announce&) const = default;
+};
+
+using Effect = std::variant<ShowMessage, PlayCue, StartTimer, StopTimer, SaveRecord, Announce>;
 using Effects = std::vector<Effect>;
 
 // The window's side: one call per kind of effect.
@@ -75,6 +84,7 @@ public:
     virtual void startTimer(TimerId timer, int intervalMs) = 0;
     virtual void stopTimer(TimerId timer) = 0;
     virtual void saveRecord(const SaveRecord& save) = 0;
+    virtual void announce(const News& news) = 0;
 };
 
 // Carries out the effects in order.

@@ -32,7 +32,7 @@ std::optional<RecordProblem> Game::StartUp(std::string_view recordBytes) {
     const auto best = ParseInteger(line0);
     if (!best) return RecordProblem{line0};
     f_.bestScore = *best;
-    EnterMascot(MascotState::Greeting);
+    EnterMascot(MascotState::Greeting, false);  // before the window shows: nobody to tell yet
     view_.Edit2.visible = view_.Edit3.visible = view_.Edit4.visible = false;
     return std::nullopt;
 }
@@ -71,21 +71,20 @@ void Game::HighlightPanel(int n) {
 
 // ---- the mascot ---------------------------------------------------------------
 
-void Game::EnterMascot(MascotState state) {
+void Game::EnterMascot(MascotState state, bool told) {
     MascotView& m = view_.mascot;
     m.state = state;
+    m.Label1 = RemarkText(state);
+    if (told) Tell(Remark{state});
     switch (state) {
         case MascotState::Greeting:
-            m.Label1 = "もんだいだすよー";
             return;  // mouth and face stay as drawn
         case MascotState::Dealt:
-            m.Label1 = "わかんないだろー";
             m.Shape4Height = 9;
             m.Shape4Top = 67;
             m.Shape1Color = Color::Cream;
             return;
         case MascotState::Correct:
-            m.Label1 = "やるね";
             m.Shape4Height = 9;
             m.Shape4Top = 80;
             m.Shape1Color = Color::Aqua;
@@ -93,14 +92,19 @@ void Game::EnterMascot(MascotState state) {
         case MascotState::Wrong:
         case MascotState::TimeUp:
         case MascotState::GiveUp:
-            m.Label1 = state == MascotState::Wrong    ? "ちがうよー"
-                       : state == MascotState::TimeUp ? "じかんぎれー"
-                                                      : "まいったか";
             m.Shape4Top = 67;
             m.Shape4Height = 25;
             m.Shape1Color = Color::Cream;
             return;
     }
+}
+
+void Game::Tell(News news) { effects_.emplace_back(std::in_place_type<Announce>, Announce{std::move(news)}); }
+
+std::vector<std::string> Game::BoardLetters() const {
+    std::vector<std::string> letters;
+    for (int k = 0; k < f_.boardLength && k < kMaxLetters; ++k) letters.push_back(view_.panels[static_cast<std::size_t>(k)].caption);
+    return letters;
 }
 
 // ---- dealing --------------------------------------------------------------------
@@ -171,6 +175,7 @@ Effects Game::Button2Click() {
         p.caption = std::move(split.letters[static_cast<std::size_t>(k)]);
         left.erase(left.begin() + r);
     }
+    Tell(Dealt{f_.questionNo, BoardLetters()});
 
     // Drop-in: the first step runs at once.
     f_.dropTop = kDropStart;
@@ -215,7 +220,12 @@ void Game::RunCountdownStep() {
     view_.ProgressBar1 = std::max(0, view_.ProgressBar1 - 1);
     if (view_.ProgressBar1 == 0) {
         EnterMascot(MascotState::TimeUp);
+        Tell(TimeUp{});
         EndRound();
+    } else if (view_.ProgressBar1 == kCountdownSteps / 2) {
+        Tell(TimeLeft{TimeMark::Half});
+    } else if (view_.ProgressBar1 == kCountdownSteps / 10) {
+        Tell(TimeLeft{TimeMark::Tenth});
     }
 }
 
@@ -223,6 +233,7 @@ Effects Game::Button3Click() {
     if (f_.inPlay != 1 || f_.dropTop <= kDropEnd - 1) return {};
     view_.Edit2.visible = true;
     EnterMascot(MascotState::GiveUp);
+    Tell(AnswerShown{view_.Edit2.text});
     EndRound();
     return take();
 }
@@ -250,10 +261,14 @@ Effects Game::pclick(int panelNumber) {
         panel(panelNumber).top = kRaisedTop;
         f_.fromPanel = panelNumber;
         HighlightPanel(panelNumber);
+        Tell(Picked{panel(panelNumber).caption, panelNumber - 1, f_.boardLength});
         effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Click});
     } else if (f_.clickCount == 2) {
         f_.toPanel = panelNumber;
+        const std::string letter = panel(f_.fromPanel).caption;
         MoveLetter();
+        if (f_.toPanel == f_.fromPanel) Tell(PutBack{letter});
+        else Tell(Moved{letter, f_.toPanel - 1, BoardLetters()});
         SetPanelsTop(kRestTop);
         HighlightPanel(panelNumber);
         effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Click});
@@ -345,7 +360,9 @@ void Game::RecordHigherOnDisk(std::string_view recordBytes) {
 
 void Game::CheckGameEnd() {
     if (view_.Label9 != "10") return;
+    Tell(FinalScore{f_.score});
     if (f_.score > f_.bestScore) {
+        Tell(NewRecord{f_.score});
         f_.bestScore = f_.score;
         view_.Label12 = FormatDecimal(f_.score);
         SaveRecordLine0(f_.bestScore);
@@ -365,6 +382,7 @@ Effects Game::Panel15Click() {
     f_.bestScore = 0;
     view_.Label12 = "0";
     resetUnsaved_ = true;
+    Tell(RecordReset{});
     SaveRecordLine0(0);
     return take();
 }

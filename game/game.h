@@ -1,9 +1,10 @@
 // The game: every rule of a question and of a game, driven by the window's events.
 //
 // Each handler is named after the control event that runs it. It changes the state
-// and the view and returns what must happen outside (messages, cues, timers, saving
-// the record), in the order the steps ask for it. Time and chance are inputs: timer
-// ticks are calls, and random numbers come from the RandomSource given at birth.
+// and the view and returns what must happen outside (messages, news for the player,
+// cues, timers, saving the record), in the order the steps ask for it. Time and
+// chance are inputs: timer ticks are calls, and random numbers come from the
+// RandomSource given at birth.
 #pragma once
 
 #include <cstdint>
@@ -132,7 +133,11 @@ private:
     void RunDropStep();
     void RunCountdownStep();
     void CheckGameEnd();
-    void EnterMascot(MascotState state);
+    // The mascot's face and speech for `state`; its remark is told unless `told` is false.
+    void EnterMascot(MascotState state, bool told = true);
+    void Tell(News news);
+    // The letters of the question's board, in place order.
+    [[nodiscard]] std::vector<std::string> BoardLetters() const;
     void SaveRecordLine0(std::int32_t value);
     [[nodiscard]] PanelView& panel(int panelNumber) { return view_.panels.at(static_cast<std::size_t>(panelNumber - 2)); }
     [[nodiscard]] Effects take() { return std::exchange(effects_, {}); }

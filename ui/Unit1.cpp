@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -139,14 +140,28 @@ QString RecordFilePath(const QString& programDir) {
 
 // ---- effects ------------------------------------------------------------------------
 
-// Carries out what the game asks for, in the order it asks.
+// Carries out what the game asks for, in the order it asks. The news of one event
+// go to the screen reader together, as one notification, so the next sentence
+// doesn't cut into the one being read; they go before any box that opens, so the
+// box is read after them.
 class Tvorta::Effector final : public pikoran::Outside {
 public:
     explicit Effector(Tvorta& form) : form_(form) {}
 
     void showMessage(pikoran::Notice notice) override {
         const std::string_view text = pikoran::NoticeText(notice);
+        form_.beforeBox();
         form_.dialogs_->message(&form_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    void announce(const pikoran::News& news) override {
+        said_ << QString::fromStdString(pikoran::NewsText(news, [](std::string_view cp932) {
+            return FromCp932(cp932).toStdString();
+        }));
+    }
+    // Says the news gathered so far.
+    void speak() {
+        if (said_.isEmpty()) return;
+        Announce(&form_, std::exchange(said_, {}).join(QStringLiteral("。 ")));
     }
     void playCue(pikoran::Cue cue) override { form_.cues_->play(cue); }
     void startTimer(pikoran::TimerId id, int intervalMs) override {
@@ -163,6 +178,7 @@ public:
 private:
     QTimer* timerOf(pikoran::TimerId id) const { return id == pikoran::TimerId::Timer1 ? form_.Timer1 : form_.Timer2; }
     Tvorta& form_;
+    QStringList said_;
 };
 
 // ---- construction -------------------------------------------------------------------
@@ -579,9 +595,7 @@ void Tvorta::Timer2Timer() {
 }
 
 void Tvorta::Button1Click() {
-    judging_ = true;
     handle([this] { return game_.Button1Click(); });
-    judging_ = false;
 }
 
 void Tvorta::Button3Click() {
@@ -596,12 +610,10 @@ void Tvorta::pclick(QObject* Sender) {
     handle([this, Sender] { return game_.pclick(pikoran::PanelNumberFromName(Sender->objectName().toStdString())); });
 }
 
-// The game first, then the window shows the new state, then the outside effects
-// run in order. Nothing thrown gets past here into Qt's event loop.
+// The game first, then its effects in order, then the window shows the new state.
+// Nothing thrown gets past here into Qt's event loop.
 void Tvorta::handle(const std::function<pikoran::Effects()>& step) {
     if (closing_) return;
-    const pikoran::View before = game_.view();
-    const pikoran::Fields was = game_.fields();
     pikoran::Effects effects;
     try {
         effects = step();
@@ -609,12 +621,19 @@ void Tvorta::handle(const std::function<pikoran::Effects()>& step) {
         reportCurrentException();
     }
     try {
-        render();
-        announce(before, was);
         pikoran::Dispatch(effects, *effector_);
+        effector_->speak();
+        render();
     } catch (...) {
         reportCurrentException();
     }
+}
+
+// A modal box is about to open over the window: what happened so far is said, and
+// shown behind the box.
+void Tvorta::beforeBox() {
+    effector_->speak();
+    render();
 }
 
 void Tvorta::reportCurrentException() {
@@ -629,7 +648,10 @@ void Tvorta::reportCurrentException() {
     }
 }
 
-void Tvorta::showError(const QString& message) { dialogs_->error(this, message); }
+void Tvorta::showError(const QString& message) {
+    beforeBox();
+    dialogs_->error(this, message);
+}
 
 // ---- render -----------------------------------------------------------------------------
 
@@ -702,6 +724,7 @@ void Tvorta::render() {
     if (changed(&pikoran::View::Label7)) speak(Panel14, Label2, Label7);
 
     shown_ = view;
+    describeBoard();
     if (boardKeys_ != nullptr) boardKeys_->refresh();
 }
 
@@ -715,55 +738,13 @@ QString BoardRow(const pikoran::View& view) {
     return letters.join(u' ');
 }
 
-QString Place(int slot, const pikoran::View& view) {
-    const auto onBoard = std::count_if(view.panels.begin(), view.panels.end(), [](const pikoran::PanelView& p) { return p.visible; });
-    return QStringLiteral("%1 / %2").arg(slot + 1).arg(onBoard);
-}
-
 }  // namespace
 
-void Tvorta::announce(const pikoran::View& before, const pikoran::Fields& was) {
-    const pikoran::View& view = game_.view();
-    const pikoran::Fields& fields = game_.fields();
-    QStringList said;
-    const bool remarked = view.mascot.state != before.mascot.state || (judging_ && was.inPlay == 1);
-    if (remarked) {
-        said << QString::fromStdString(view.mascot.Label1);
-        if (view.mascot.state == pikoran::MascotState::Dealt)
-            said << QStringLiteral("もんだい %1: %2").arg(fields.questionNo).arg(BoardRow(view));
-    }
-    if (view.Edit2.visible && !before.Edit2.visible)
-        said << Edit2->accessibleName() + u' ' + FromCp932(view.Edit2.text.str());
-    // A pick, a move or a letter put back, with the letter and its place.
-    if (fields.inPlay == 1 && was.inPlay == 1 && fields.questionNo == was.questionNo) {
-        if (fields.clickCount == 1 && was.clickCount == 0) {
-            const int slot = fields.fromPanel - 2;
-            said << QStringLiteral("%1 %2 をえらんだ")
-                        .arg(FromCp932(view.panels[static_cast<std::size_t>(slot)].caption), Place(slot, view));
-        } else if (fields.clickCount == 0 && was.clickCount == 1) {
-            const int from = was.fromPanel - 2;
-            const int to = fields.toPanel - 2;
-            const QString letter = FromCp932(before.panels[static_cast<std::size_t>(from)].caption);
-            if (from == to)
-                said << QStringLiteral("%1 をもどした").arg(letter);
-            else
-                said << QStringLiteral("%1 を %2 へ: %3").arg(letter, Place(to, view), BoardRow(view));
-        }
-    }
-    // The countdown at two marks only: half the time left, and a tenth.
-    const auto crossed = [&](int mark) { return before.ProgressBar1 > mark && view.ProgressBar1 <= mark && view.ProgressBar1 > 0; };
-    if (fields.inPlay == 1 && crossed(pikoran::kCountdownSteps / 10))
-        said << QStringLiteral("のこり時間 あとすこし");
-    else if (fields.inPlay == 1 && crossed(pikoran::kCountdownSteps / 2))
-        said << QStringLiteral("のこり時間 はんぶん");
-    if (view.Panel14Visible && !before.Panel14Visible) said << Panel14->accessibleName();
-    Announce(this, said.join(QStringLiteral("。 ")));
-
-    // Where the focus stays while playing, the buttons say the board as it is now
-    // (a screen reader reads it on Tab, or when asked where it is) and where the
-    // keys are.
+// Where the focus stays while playing, the buttons say the board as it is now (a
+// screen reader reads it on Tab, or when asked where it is) and where the keys are.
+void Tvorta::describeBoard() {
     QString where = QStringLiteral("F1: キーの一覧");
-    if (fields.inPlay == 1) where = QStringLiteral("ボード: %1。 %2").arg(BoardRow(view), where);
+    if (game_.fields().inPlay == 1) where = QStringLiteral("ボード: %1。 %2").arg(BoardRow(game_.view()), where);
     if (Button2->accessibleDescription() != where)
         for (FormButton* button : {Button2, Button3, Button1}) button->setAccessibleDescription(where);
 }

@@ -160,9 +160,10 @@ private:
     void connectRecordStore();
     void render();
     void handle(const std::function<pikoran::Effects()>& step);
-    // Tells a screen reader what the last step did: a remark, a judgement, the
-    // letters dealt, a pick or a move, the answer given up, the final score.
-    void announce(const pikoran::View& before, const pikoran::Fields& was);
+    // Says what happened so far and shows it, before a modal box opens.
+    void beforeBox();
+    // The buttons' description for a screen reader: the board as it lies.
+    void describeBoard();
     void reportCurrentException();
     void showError(const QString& message);
     // Ends the wait of a deal for its file; true when one was waiting.
@@ -185,7 +186,6 @@ private:
     QString pendingFile_;  // the file being read
     bool dealWaiting_ = false;
     pikoran::ui::BoardKeys* boardKeys_ = nullptr;  // owned by the form as its child
-    bool judging_ = false;  // "できたよ!!" is being handled: its remark is said even when it repeats
     bool centred_ = false;
     bool closing_ = false;
     bool closeSaveTried_ = false;

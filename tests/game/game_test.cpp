@@ -8,6 +8,7 @@
 
 #include "problem_line.h"
 #include "record_file.h"
+#include "utf8_cp932.h"
 
 namespace pikoran {
 
@@ -19,7 +20,11 @@ std::ostream& operator<<(std::ostream& os, const Effect& e) {
             else if constexpr (std::is_same_v<T, PlayCue>) os << "PlayCue(" << CueFileName(v.cue) << ")";
             else if constexpr (std::is_same_v<T, StartTimer>) os << "StartTimer(" << int(v.timer) + 1 << ", " << v.intervalMs << ")";
             else if constexpr (std::is_same_v<T, StopTimer>) os << "StopTimer(" << int(v.timer) + 1 << ")";
-            else os << "SaveRecord(" << v.bytes << (v.overwrite ? ", overwrite" : "") << ")";
+            else if constexpr (std::is_same_v<T, SaveRecord>) os << "SaveRecord(" << v.bytes << (v.overwrite ? ", overwrite" : "") << ")";
+            else {
+                Cp932ToUtf8 decode;
+                os << "Announce(" << NewsText(v.news, [&decode](std::string_view b) { return decode(b); }) << ")";
+            }
         },
         e);
     return os;
@@ -33,6 +38,9 @@ const Effect kCueCorrect = PlayCue{Cue::Correct};
 const Effect kCueLost = PlayCue{Cue::Lost};
 const Effect kCueDealt = PlayCue{Cue::Dealt};
 const Effect kCueClick = PlayCue{Cue::Click};
+
+Effect Told(News news) { return Announce{std::move(news)}; }
+Effect Said(MascotState mascot) { return Told(Remark{mascot}); }
 
 // A started game: record file read, a problem file chosen and loaded.
 Game NewGame(std::vector<std::string> lines, std::string_view record = "0", std::uint32_t seed = 7) {
@@ -127,7 +135,9 @@ TEST(Deal, WithoutAChosenFileOnlyAsks) {
 
 TEST(Deal, LaysTheLettersOutAndStartsTheDropIn) {
     Game g = NewGame({"", "abcde,edcba?", ""});
-    EXPECT_EQ(g.Button2Click(), (Effects{kStop1, kStop2, StartTimer{TimerId::Timer1, 5}, kCueDealt}));
+    const Effects dealt = g.Button2Click();
+    EXPECT_EQ(dealt, (Effects{kStop1, kStop2, Said(MascotState::Dealt), Told(Dealt{1, Board(g)}),
+                              StartTimer{TimerId::Timer1, 5}, kCueDealt}));
     EXPECT_EQ(g.Memo1().ToVector(), std::vector<std::string>{"abcde,edcba?"});  // empty lines went for good
     auto board = Board(g);
     std::sort(board.begin(), board.end());
@@ -298,9 +308,16 @@ TEST(Clock, TimeOutAfter59TicksEndsTheQuestionRed) {
     (void)g.Button2Click();
     Land(g);
     (void)g.pclick(3);  // a raised panel stays raised through the time-out
-    for (int i = 0; i < 58; ++i) EXPECT_TRUE(g.Timer2Timer().empty());
+    // The countdown speaks at two marks only: half the time, and a tenth of it.
+    for (int i = 0; i < 58; ++i) {
+        const Effects e = g.Timer2Timer();
+        const int left = g.view().ProgressBar1;
+        EXPECT_EQ(e, left == 30  ? Effects{Told(TimeLeft{TimeMark::Half})}
+                     : left == 6 ? Effects{Told(TimeLeft{TimeMark::Tenth})}
+                                 : Effects{}) << left;
+    }
     EXPECT_EQ(g.view().ProgressBar1, 1);
-    EXPECT_EQ(g.Timer2Timer(), (Effects{kStop2, kCueLost}));
+    EXPECT_EQ(g.Timer2Timer(), (Effects{Said(MascotState::TimeUp), Told(TimeUp{}), kStop2, kCueLost}));
     EXPECT_EQ(g.view().ProgressBar1, 0);
     EXPECT_EQ(g.view().mascot.Label1, "じかんぎれー");
     EXPECT_EQ(g.view().mascot.Shape4Height, 25);
@@ -321,7 +338,7 @@ TEST(Clock, GivingUpWaitsForTheLettersToLandThenShowsTheFirstAnswer) {
     }
     EXPECT_TRUE(g.Button3Click().empty());
     (void)g.Timer1Timer();
-    EXPECT_EQ(g.Button3Click(), (Effects{kStop2, kCueLost}));
+    EXPECT_EQ(g.Button3Click(), (Effects{Said(MascotState::GiveUp), Told(AnswerShown{"abc"}), kStop2, kCueLost}));
     EXPECT_TRUE(g.view().Edit2.visible);
     EXPECT_EQ(g.view().Edit2.text, "abc");
     EXPECT_EQ(g.view().mascot.Label1, "まいったか");
@@ -345,8 +362,12 @@ TEST_P(Moves, TakeOutAndInsert) {
     (void)g.Button2Click();
     Land(g);
     Arrange(g, LettersOf("PQRST"));
-    EXPECT_EQ(g.pclick(GetParam().firstPanel), Effects{kCueClick});
-    EXPECT_EQ(g.pclick(GetParam().secondPanel), Effects{kCueClick});
+    const int first = GetParam().firstPanel;
+    const int second = GetParam().secondPanel;
+    const std::string letter = Board(g)[static_cast<std::size_t>(first - 2)];
+    EXPECT_EQ(g.pclick(first), (Effects{Told(Picked{letter, first - 1, 5}), kCueClick}));
+    const News moved = first == second ? News{PutBack{letter}} : News{Moved{letter, second - 1, LettersOf(GetParam().after)}};
+    EXPECT_EQ(g.pclick(second), (Effects{Told(moved), kCueClick}));
     EXPECT_EQ(Board(g), LettersOf(GetParam().after));
     for (int k = 0; k < 10; ++k) {
         const PanelView& p = g.view().panels[static_cast<std::size_t>(k)];
@@ -366,7 +387,7 @@ TEST(Click, FirstClickRaisesAndHighlights) {
     Game g = NewGame({"abcd"});
     (void)g.Button2Click();
     Land(g);
-    EXPECT_EQ(g.pclick(4), Effects{kCueClick});
+    EXPECT_EQ(g.pclick(4), (Effects{Told(Picked{Board(g)[2], 3, 4}), kCueClick}));
     EXPECT_EQ(g.view().panels[2].top, 30);
     EXPECT_EQ(g.view().panels[2].color, Color::Aqua);
     EXPECT_EQ(g.view().panels[0].top, 40);
@@ -431,7 +452,7 @@ TEST_P(Scoring, TimeSpeedAndLength) {
     Land(g);
     while (g.view().ProgressBar1 > c.position) (void)g.Timer2Timer();
     Arrange(g, LettersOf(c.word));
-    EXPECT_EQ(g.Button1Click(), (Effects{kStop2, kCueCorrect}));
+    EXPECT_EQ(g.Button1Click(), (Effects{Said(MascotState::Correct), kStop2, kCueCorrect}));
     EXPECT_EQ(g.fields().score, c.points);
     EXPECT_EQ(g.view().Label7, FormatDecimal(c.points));
     EXPECT_EQ(g.view().Label10, "1");
@@ -446,7 +467,7 @@ TEST(Judge, AnyOfTheThreeAnswersCountsAndNothingIsFolded) {
     (void)g.Button2Click();
     Land(g);
     Arrange(g, LettersOf("cab"));
-    EXPECT_EQ(g.Button1Click(), (Effects{kStop2, kCueCorrect}));
+    EXPECT_EQ(g.Button1Click(), (Effects{Said(MascotState::Correct), kStop2, kCueCorrect}));
     EXPECT_EQ(g.view().mascot.Label1, "やるね");
     EXPECT_EQ(g.view().mascot.Shape1Color, Color::Aqua);
     EXPECT_EQ(g.view().panels[0].color, Color::Aqua);
@@ -456,7 +477,7 @@ TEST(Judge, AnyOfTheThreeAnswersCountsAndNothingIsFolded) {
     (void)upper.Button2Click();
     Land(upper);
     Arrange(upper, LettersOf("Cab"));
-    EXPECT_EQ(upper.Button1Click(), Effects{kCueLost});
+    EXPECT_EQ(upper.Button1Click(), (Effects{Said(MascotState::Wrong), kCueLost}));
 }
 
 TEST(Judge, AWrongAnswerOnlyDrawsARemark) {
@@ -465,7 +486,8 @@ TEST(Judge, AWrongAnswerOnlyDrawsARemark) {
     Land(g);
     Arrange(g, LettersOf("dcba"));
     (void)g.pclick(3);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(g.Button1Click(), Effects{kCueLost});
+    // Each judgement says its remark, a repeated one too; the pick it drops is no move.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(g.Button1Click(), (Effects{Said(MascotState::Wrong), kCueLost}));
     EXPECT_EQ(g.view().mascot.Label1, "ちがうよー");
     EXPECT_EQ(g.view().mascot.Shape4Top, 67);
     EXPECT_EQ(g.view().mascot.Shape4Height, 25);
@@ -484,7 +506,7 @@ TEST(Judge, ACorrectAnswerDuringTheDropInStopsIt) {
     Game g = NewGame({"a"});
     (void)g.Button2Click();
     (void)g.Timer1Timer();
-    EXPECT_EQ(g.Button1Click(), (Effects{kStop1, kStop2, kCueCorrect}));
+    EXPECT_EQ(g.Button1Click(), (Effects{Said(MascotState::Correct), kStop1, kStop2, kCueCorrect}));
     EXPECT_EQ(g.fields().score, 6000 + 8000 + 1000);
     EXPECT_EQ(g.questionState(), QuestionState::Ended);
     for (const PanelView& p : g.view().panels) EXPECT_EQ(p.top, 40);
@@ -512,13 +534,17 @@ TEST(GameEnd, TenthQuestionEndsTheGameInEachOfItsEndings) {
         if (ending == 0) {
             Arrange(g, LettersOf("ab"));
             e = g.Button1Click();
-            EXPECT_EQ(e, (Effects{kStop2, SaveRecord{"15900\r\nkeep me\r\n"}, kCueCorrect}));
+            EXPECT_EQ(e, (Effects{Said(MascotState::Correct), kStop2, Told(FinalScore{15900}), Told(NewRecord{15900}),
+                                  SaveRecord{"15900\r\nkeep me\r\n"}, kCueCorrect}));
             EXPECT_EQ(g.view().Label7, "15900");
             EXPECT_EQ(g.view().Label12, "15900");
             EXPECT_EQ(g.fields().bestScore, 15900);
         } else {
             e = ending == 1 ? g.Button3Click() : TimeOut(g);
-            EXPECT_EQ(e, (Effects{kStop2, kCueLost}));  // 0 points is no new best over 0
+            const Effects ended = ending == 1 ? Effects{Said(MascotState::GiveUp), Told(AnswerShown{"ab"})}
+                                              : Effects{Said(MascotState::TimeUp), Told(TimeUp{})};
+            // 0 points is no new best over 0
+            EXPECT_EQ(e, (Effects{ended[0], ended[1], kStop2, Told(FinalScore{0}), kCueLost}));
             EXPECT_EQ(g.view().Label7, "0");
         }
         EXPECT_TRUE(g.view().Panel14Visible);
@@ -565,8 +591,11 @@ TEST_P(RecordWrite, OnlyANewBestRewritesLineZero) {
         Land(g);
         last = g.Button3Click();
     }
-    Effects expected{kStop2};
-    if (!GetParam().after.empty()) expected.push_back(SaveRecord{GetParam().after});
+    Effects expected{Said(MascotState::GiveUp), Told(AnswerShown{"ab"}), kStop2, Told(FinalScore{15900})};
+    if (!GetParam().after.empty()) {
+        expected.push_back(Told(NewRecord{15900}));
+        expected.push_back(SaveRecord{GetParam().after});
+    }
     expected.push_back(kCueLost);
     EXPECT_EQ(last, expected);
     EXPECT_EQ(g.view().Label7, "15900");
@@ -587,7 +616,8 @@ TEST(GameEnd, AGameWithoutPointsBeatsANegativeRecord) {
         Land(g);
         last = g.Button3Click();
     }
-    EXPECT_EQ(last, (Effects{kStop2, SaveRecord{"0\r\n"}, kCueLost}));
+    EXPECT_EQ(last, (Effects{Said(MascotState::GiveUp), Told(AnswerShown{"ab"}), kStop2, Told(FinalScore{0}),
+                             Told(NewRecord{0}), SaveRecord{"0\r\n"}, kCueLost}));
     EXPECT_EQ(g.view().Label12, "0");
 }
 
@@ -605,14 +635,15 @@ TEST(GameEnd, AllTenCorrectAddsTheBonusBeforeTheScoreIsShown) {
     EXPECT_EQ(g.view().Label7, FormatDecimal(expected));
     EXPECT_EQ(g.view().Label12, FormatDecimal(expected));
     EXPECT_EQ(g.view().Label10, "10");
-    EXPECT_EQ(last, (Effects{kStop2, SaveRecord{FormatDecimal(expected)}, kCueCorrect}));
+    EXPECT_EQ(last, (Effects{Said(MascotState::Correct), kStop2, Told(FinalScore{expected}), Told(NewRecord{expected}),
+                             SaveRecord{FormatDecimal(expected)}, kCueCorrect}));
 }
 
 TEST(Reset, WorksAtAnyTimeAndTheQuestionGoesOn) {
     Game g = NewGame({"ab"}, "500\r\nx");
     (void)g.Button2Click();
     // A reset reaches the file whatever it holds.
-    EXPECT_EQ(g.Panel15Click(), (Effects{SaveRecord{"0\r\nx", true}}));
+    EXPECT_EQ(g.Panel15Click(), (Effects{Told(RecordReset{}), SaveRecord{"0\r\nx", true}}));
     EXPECT_EQ(g.view().Label12, "0");
     EXPECT_EQ(g.fields().bestScore, 0);
     EXPECT_EQ(g.questionState(), QuestionState::Dropping);
@@ -632,20 +663,30 @@ Effects PlayGame(Game& g, bool correct) {
     return last;
 }
 
+// What the tenth give-up of a game of `score` asks for: a new record told when it is
+// one, and the save, if any.
+Effects GaveUpLast(std::int32_t score, bool newRecord, std::optional<SaveRecord> save) {
+    Effects e{Said(MascotState::GiveUp), Told(AnswerShown{"ab"}), kStop2, Told(FinalScore{score})};
+    if (newRecord) e.push_back(Told(NewRecord{score}));
+    if (save) e.push_back(*save);
+    e.push_back(kCueLost);
+    return e;
+}
+
 // A save that failed (a full disk) is tried again at the next game end whatever that
 // game scored, and once more when the window closes; until then nothing else is.
 TEST(UnsavedRecord, IsSavedAgainAtTheNextGameEndWhateverItsScore) {
     Game g = NewGame({"ab"}, "12345\r\nkeep\r\n");
     EXPECT_EQ(g.WindowClosing(), Effects{});  // an ordinary close saves nothing
-    EXPECT_EQ(PlayGame(g, true), (Effects{kStop2, SaveRecord{"15900\r\nkeep\r\n"}, kCueLost}));
+    EXPECT_EQ(PlayGame(g, true), GaveUpLast(15900, true, SaveRecord{"15900\r\nkeep\r\n"}));
     g.RecordSaveFailed();
     EXPECT_TRUE(g.recordUnsaved());
     // A game of 0: no new best, but the record that failed is saved again.
-    EXPECT_EQ(PlayGame(g, false), (Effects{kStop2, SaveRecord{"15900\r\nkeep\r\n"}, kCueLost}));
+    EXPECT_EQ(PlayGame(g, false), GaveUpLast(0, false, SaveRecord{"15900\r\nkeep\r\n"}));
     EXPECT_EQ(g.view().Label12, "15900");
     g.RecordSaved();
     EXPECT_FALSE(g.recordUnsaved());
-    EXPECT_EQ(PlayGame(g, false), (Effects{kStop2, kCueLost}));
+    EXPECT_EQ(PlayGame(g, false), GaveUpLast(0, false, std::nullopt));
     EXPECT_EQ(g.WindowClosing(), Effects{});
 }
 
@@ -660,12 +701,12 @@ TEST(UnsavedRecord, IsSavedOnceWhenTheWindowCloses) {
 // file holds a higher record, and so must a new best that follows it.
 TEST(UnsavedRecord, AFailedResetIsRetriedAsAReset) {
     Game g = NewGame({"ab"}, "90000");
-    EXPECT_EQ(g.Panel15Click(), (Effects{SaveRecord{"0", true}}));
+    EXPECT_EQ(g.Panel15Click(), (Effects{Told(RecordReset{}), SaveRecord{"0", true}}));
     g.RecordSaveFailed();
-    EXPECT_EQ(PlayGame(g, true), (Effects{kStop2, SaveRecord{"15900", true}, kCueLost}));
+    EXPECT_EQ(PlayGame(g, true), GaveUpLast(15900, true, SaveRecord{"15900", true}));
     g.RecordSaved();
     EXPECT_EQ(g.WindowClosing(), Effects{});
-    EXPECT_EQ(g.Panel15Click(), (Effects{SaveRecord{"0", true}}));
+    EXPECT_EQ(g.Panel15Click(), (Effects{Told(RecordReset{}), SaveRecord{"0", true}}));
     g.RecordSaveFailed();
     EXPECT_EQ(g.WindowClosing(), (Effects{SaveRecord{"0", true}}));
 }

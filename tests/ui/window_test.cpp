@@ -526,6 +526,18 @@ void WindowTest::secondPressOnAnotherPanelIsAClick() {
     QCOMPARE(rightClicks, 2);
 }
 
+namespace {
+// What the window's notifications last said, "|" between them.
+QString Notifications(const QWidget& form) {
+    QStringList texts;
+    for (QWidget* n : form.findChildren<QWidget*>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly)) {
+        if (QAccessible::queryAccessibleInterface(n)->role() != QAccessible::Notification) texts << "(no notification)";
+        texts << n->accessibleName();
+    }
+    return texts.join(u'|');
+}
+}  // namespace
+
 void WindowTest::bestRecordBoxOnlyResetsFromItsBareArea() {
     open("1500\r\nkeep me\r\n");
     const QString record = folder_->file("hi.dat");
@@ -539,6 +551,7 @@ void WindowTest::bestRecordBoxOnlyResetsFromItsBareArea() {
     QCOMPARE(form_->game().fields().bestScore, 0);
     QTRY_COMPARE(ReadFile(record), QByteArray("0\r\nkeep me\r\n"));
     QCOMPARE(form_->Panel15->accessibleName(), QStringLiteral("最高記録 0"));
+    QVERIFY2(Notifications(*form_).contains(QStringLiteral("最高記録を 0 にした")), qPrintable(Notifications(*form_)));
 }
 
 void WindowTest::hints_data() {
@@ -908,6 +921,7 @@ QString AllTexts(QAccessibleInterface* node) {
 }
 }  // namespace
 
+
 void WindowTest::screenReaderTree() {
     const auto node = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
     open();
@@ -971,14 +985,7 @@ void WindowTest::screenReaderTree() {
     QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("ちがうよー"));
     // What was said came as notifications: the deal with its letters, the picks, the
     // judgement; none of them says the answer.
-    const auto said = [this] {
-        QStringList texts;
-        for (QWidget* n : form_->findChildren<QWidget*>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly)) {
-            if (QAccessible::queryAccessibleInterface(n)->role() != QAccessible::Notification) texts << "(no notification)";
-            texts << n->accessibleName();
-        }
-        return texts.join(u'|');
-    };
+    const auto said = [this] { return Notifications(*form_); };
     QVERIFY2(said().contains(QStringLiteral("ちがうよー")), qPrintable(said()));
     QVERIFY(!said().contains(QStringLiteral("QRS")) && !said().contains(QStringLiteral("SRQ")));
     QVERIFY(!said().contains(QStringLiteral("(no notification)")));

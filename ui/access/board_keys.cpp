@@ -34,16 +34,6 @@ namespace pikoran::ui {
 
 namespace {
 
-// A letter with the differences a typist doesn't make folded away: compatibility
-// forms (full-width Latin, half-width kana), capitals, katakana against hiragana.
-QString Loose(const QString& letter) {
-    QString folded = letter.normalized(QString::NormalizationForm_KC).toCaseFolded();
-    for (QChar& c : folded) {
-        if (c.unicode() >= 0x30A1 && c.unicode() <= 0x30F6) c = QChar(c.unicode() - 0x60);
-    }
-    return folded;
-}
-
 // Keys that are still free for typing: no Ctrl, Alt or Meta.
 bool PlainKey(const QKeyEvent& key) {
     return (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
@@ -202,7 +192,7 @@ void BoardKeys::refresh() {
     if (mark_ == nullptr) return;
     const pikoran::Fields& fields = form_.game().fields();
     if (fields.inPlay != 1 || fields.questionNo != question_) typing_ = false;
-    const int place = typing_ ? arranged(board()) : -1;
+    const int place = typing_ ? arranged() : -1;
     if (place < 0 || place >= fields.boardLength || place >= 10) {
         mark_->hide();
         return;
@@ -233,7 +223,7 @@ void BoardKeys::showComposition(const QString& text) {
         return;
     }
     // Under the place the committed letters will go.
-    const int place = std::min(form_.game().fields().inPlay == 1 ? arranged(board()) : 0, 9);
+    const int place = std::min(form_.game().fields().inPlay == 1 ? arranged() : 0, 9);
     preedit_->setText(text);
     preedit_->adjustSize();
     const int x = std::min(form_.letterPanel(place)->x(), form_.Panel1->width() - 8 - preedit_->width());
@@ -243,14 +233,9 @@ void BoardKeys::showComposition(const QString& text) {
 }
 
 int BoardKeys::FindLetter(const QStringList& board, int from, const QString& typed) {
-    for (int i = from; i < board.size(); ++i) {
-        if (board[i] == typed) return i;
-    }
-    const QString loose = Loose(typed);
-    for (int i = from; i < board.size(); ++i) {
-        if (Loose(board[i]) == loose) return i;
-    }
-    return -1;
+    std::vector<std::u32string> letters;
+    for (const QString& letter : board) letters.push_back(letter.toStdU32String());
+    return pikoran::FindLetter(letters, from, typed.toStdU32String());
 }
 
 bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -339,26 +324,17 @@ void BoardKeys::pressPanelKey(int slot) {
     form_.pclick(form_.letterPanel(slot));
 }
 
-QStringList BoardKeys::board() const {
-    QStringList letters;
+std::vector<std::u32string> BoardKeys::board() const {
+    std::vector<std::u32string> letters;
     const pikoran::Game& game = form_.game();
     const int length = game.fields().boardLength;
-    for (int i = 0; i < length && i < 10; ++i) letters << FromCp932(game.view().panels[static_cast<std::size_t>(i)].caption);
+    for (int i = 0; i < length && i < 10; ++i)
+        letters.push_back(FromCp932(game.view().panels[static_cast<std::size_t>(i)].caption).toStdU32String());
     return letters;
 }
 
-// How many letters at the front of the board are still the ones typed there: a move
-// by mouse or by number that disturbs them shortens the typed row to what is left.
-int BoardKeys::arranged(const QStringList& letters) {
-    if (form_.game().fields().questionNo != question_) {
-        question_ = form_.game().fields().questionNo;
-        typed_.clear();
-    }
-    int n = 0;
-    while (n < typed_.size() && n < letters.size() && typed_[n] == letters[n]) ++n;
-    typed_.resize(n);
-    return n;
-}
+// How many letters at the front of the board are still the ones typed there.
+int BoardKeys::arranged() { return row_.Arranged(board(), form_.game().fields().questionNo); }
 
 void BoardKeys::typeText(const QString& text) {
     for (qsizetype i = 0; i < text.size();) {
@@ -382,28 +358,16 @@ void BoardKeys::typeLetter(const QString& letter) {
         mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
         mark_->hide();
     }
-    arranged(board());  // a new question starts a new row
     typing_ = true;
-    QStringList letters = board();
-    // The picked panel's own letter puts it back, as a second click on it does;
-    // any other letter puts it back first and then goes its own way.
-    if (fields.clickCount == 1) {
-        const int picked = fields.fromPanel - 2;
-        form_.pclick(form_.letterPanel(picked));
-        if (FindLetter(QStringList{letters.value(picked)}, 0, letter) == 0) return;
-    }
-    const int place = arranged(letters);
-    const int from = FindLetter(letters, place, letter);
-    if (from < 0) return;
-    form_.pclick(form_.letterPanel(from));
-    form_.pclick(form_.letterPanel(place));
-    typed_.append(letters[from]);
+    question_ = fields.questionNo;
+    const int picked = fields.clickCount == 1 ? fields.fromPanel - 2 : -1;
+    row_.Type(board(), fields.questionNo, picked, letter.toStdU32String(),
+              [this](int slot) { form_.pclick(form_.letterPanel(slot)); });
 }
 
 void BoardKeys::takeBack() {
     if (form_.game().fields().inPlay != 1) return;
-    arranged(board());
-    if (!typed_.isEmpty()) typed_.removeLast();
+    row_.TakeBack(board(), form_.game().fields().questionNo);
     refresh();
 }
 

@@ -9,6 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
+#include "letter_match.h"
+
 class QKeyEvent;
 class Tvorta;
 
@@ -58,12 +63,13 @@ private:
     void typeText(const QString& text);
     void typeLetter(const QString& letter);
     void takeBack();
-    [[nodiscard]] QStringList board() const;
-    int arranged(const QStringList& letters);
+    // The board's letters in place order, as the player reads them.
+    [[nodiscard]] std::vector<std::u32string> board() const;
+    int arranged();
 
     Tvorta& form_;
-    QStringList typed_;   // the letters typing has put at the front of the board
-    int question_ = -1;   // the question they were typed in
+    pikoran::TypedRow row_;  // the letters typing has put at the front of the board
+    int question_ = -1;   // the question the typing mark was last shown in
     bool typing_ = false; // a letter was typed in this question: the mark shows
     bool composing_ = false;  // an input method holds text not yet committed
     bool passing_ = false;    // a key on its way goes past the input method
