@@ -2,7 +2,6 @@
 #include "Unit1.h"
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 
 #include <QAbstractItemView>
@@ -26,7 +25,7 @@
 #include "block_progress_bar.h"
 #include "board_keys.h"
 #include "cp932_text.h"
-#include "cue_player.h"
+#include "cue_sink.h"
 #include "directory_list.h"
 #include "dialogs.h"
 #include "drawn_items.h"
@@ -125,8 +124,6 @@ QString CannotStartReadMessage() {
     return QStringLiteral("問題ファイルを読み込めません (スレッドを開始できません)");
 }
 
-std::uint32_t ClockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
-
 // "hi.dat" beside the program.
 QString RecordFilePath(const QString& programDir) {
     const std::string_view name = pikoran::kRecordFileName;
@@ -144,9 +141,9 @@ public:
 
     void showMessage(pikoran::Notice notice) override {
         const std::string_view text = pikoran::NoticeText(notice);
-        form_.dialogs_->message(&form_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        form_.dialogs_.message(&form_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
-    void playCue(pikoran::Cue cue) override { form_.cues_->play(cue); }
+    void playCue(pikoran::Cue cue) override { form_.cues_.play(cue); }
     void startTimer(pikoran::TimerId id, int intervalMs) override {
         QTimer* timer = timerOf(id);
         timer->stop();
@@ -180,12 +177,12 @@ private:
 
 // ---- construction -------------------------------------------------------------------
 
-Tvorta::Tvorta(const QString& programDir, QWidget* parent)
+Tvorta::Tvorta(const QString& programDir, Services services, QWidget* parent)
     : QWidget(parent),
       programDir_(programDir),
-      game_(pikoran::RandomSource(ClockSeed())),
-      dialogs_(std::make_unique<ModalDialogs>()),
-      cues_(std::make_unique<CuePlayer>(programDir)),
+      game_(services.random),
+      dialogs_(services.dialogs),
+      cues_(services.cues),
       effector_(std::make_unique<Effector>(*this)) {
     vorta = this;
     try {
@@ -469,9 +466,9 @@ FormPanel* Tvorta::letterPanel(int slot) const {
 
 QString Tvorta::hintAt(const QPoint& pos) const { return ResolveHint(ControlAt(client_, pos)); }
 
-void Tvorta::setDialogs(std::unique_ptr<Dialogs> dialogs) {
-    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<ModalDialogs>();
-}
+QWidget* Tvorta::folderList() const { return browser->directoryList(); }
+QWidget* Tvorta::fileList() const { return browser->fileList(); }
+QWidget* Tvorta::speedBox() const { return ComboBox1; }
 
 bool Tvorta::loadingProblemFile() const { return fileLoad_->pending(); }
 
@@ -616,7 +613,7 @@ void Tvorta::reportCurrentException() {
     }
 }
 
-void Tvorta::showError(const QString& message) { dialogs_->error(this, message); }
+void Tvorta::showError(const QString& message) { dialogs_.error(this, message); }
 
 // ---- render -----------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // carry the player's clicks and the timers' ticks to the game and back.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,8 @@
 #include <QWidget>
 
 #include "game.h"
+#include "keyed_form.h"
+#include "random_source.h"
 #include "view.h"
 
 class QComboBox;
@@ -21,7 +24,7 @@ namespace pikoran::ui {
 class BackgroundJob;
 class BlockProgressBar;
 class BoardKeys;
-class CuePlayer;
+class CueSink;
 class Dialogs;
 class DrawnBevel;
 class DrawnLabel;
@@ -33,23 +36,88 @@ class ProblemBrowser;
 class SpeedComboBox;
 }  // namespace pikoran::ui
 
-class Tvorta : public QWidget {
+class Tvorta : public QWidget, public pikoran::ui::KeyedForm {
     Q_OBJECT
 public:
     // The client area the controls were laid out for.
     static constexpr int kClientWidth = 536;
     static constexpr int kClientHeight = 370;
 
+    // What the form is handed rather than building it itself: the one source of
+    // chance (seeded from the clock once, by the program), the message and error
+    // boxes, and where the cues go. The boxes and the cues outlive the form.
+    struct Services {
+        pikoran::RandomSource random;
+        pikoran::ui::Dialogs& dialogs;
+        pikoran::ui::CueSink& cues;
+    };
+
     // Builds the window and runs the start-up: the browser opens on the program's
     // folder, the speed choice is "500", the record file `programDir`/hi.dat is
     // read. Throws PlatformError when the record file can't be read or its first
     // line is no integer; `vorta` is null again then.
-    explicit Tvorta(const QString& programDir, QWidget* parent = nullptr);
+    Tvorta(const QString& programDir, Services services, QWidget* parent = nullptr);
     ~Tvorta() override;
     Tvorta(const Tvorta&) = delete;
     Tvorta& operator=(const Tvorta&) = delete;
 
-    // The controls, under their designer names. DirectoryListBox1, FileListBox1 and
+    [[nodiscard]] const pikoran::Game& game() const override { return game_; }
+    [[nodiscard]] QString programDir() const { return programDir_; }
+    // The hint that shows with the pointer at `pos` of the client area, "" for none.
+    [[nodiscard]] QString hintAt(const QPoint& pos) const;
+    // A problem file the player chose is still being read (on a thread of its own):
+    // a deal pressed meanwhile waits for it.
+    [[nodiscard]] bool loadingProblemFile() const;
+    // A deal is waiting for the chosen file to be read (the busy cursor shows).
+    [[nodiscard]] bool dealWaiting() const { return dealWaiting_; }
+
+public slots:
+    // The handlers, named after the control and the event that run them.
+    void FileListBox1Click();
+    void Button2Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Button1Click();
+    void Button3Click();
+    void Panel15Click() override;
+    void pclick(QObject* Sender) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // A record that failed to save is tried once more; nothing else is saved.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Effector;
+
+    // What the keys reach the window by.
+    [[nodiscard]] QWidget& formWindow() override { return *this; }
+    [[nodiscard]] pikoran::ui::FormPanel* boardPanel() const override { return Panel1; }
+    // The letter panel of board slot 0..9 (Panel2 ... Panel11).
+    [[nodiscard]] pikoran::ui::FormPanel* letterPanel(int slot) const override;
+    [[nodiscard]] std::array<pikoran::ui::FormButton*, 3> playButtons() const override { return {Button1, Button2, Button3}; }
+    [[nodiscard]] pikoran::ui::FormButton* dealButton() const override { return Button2; }
+    [[nodiscard]] QWidget* folderList() const override;
+    [[nodiscard]] QWidget* fileList() const override;
+    [[nodiscard]] QWidget* speedBox() const override;
+
+    void buildWindow();
+    void buildTopPanel();
+    void buildBoardPanel();
+    void buildWindowControls();
+    void buildAccessibility();
+    void startUp();
+    void render();
+    void handle(const std::function<pikoran::Effects()>& step);
+    // Tells a screen reader what the last step did: a remark, a judgement, the
+    // letters dealt, a pick or a move, the answer given up, the final score.
+    void announce(const pikoran::View& before, const pikoran::Fields& was);
+    void reportCurrentException();
+    void showError(const QString& message);
+    // Ends the wait of a deal for its file; true when one was waiting.
+    bool stopWaitingForDeal();
+
+    // The controls, under their designer names (tests find them by these names). DirectoryListBox1, FileListBox1 and
     // Splitter1 live inside `browser`.
     pikoran::ui::FormPanel* Panel1 = nullptr;
     QLineEdit* Edit1 = nullptr;
@@ -112,61 +180,10 @@ public:
     pikoran::ui::DrawnLabel* Label5 = nullptr;
     pikoran::ui::DrawnLabel* Label14 = nullptr;
 
-    // The letter panel of board slot 0..9 (Panel2 ... Panel11).
-    [[nodiscard]] pikoran::ui::FormPanel* letterPanel(int slot) const;
-    // The 536 × 370 area that holds the controls (inside a scroll area).
-    [[nodiscard]] QWidget* clientArea() const { return client_; }
-    [[nodiscard]] const pikoran::Game& game() const { return game_; }
-    [[nodiscard]] QString programDir() const { return programDir_; }
-    // The hint that shows with the pointer at `pos` of the client area, "" for none.
-    [[nodiscard]] QString hintAt(const QPoint& pos) const;
-    // Replaces the message and error boxes (tests record them instead).
-    void setDialogs(std::unique_ptr<pikoran::ui::Dialogs> dialogs);
-    // A problem file the player chose is still being read (on a thread of its own):
-    // a deal pressed meanwhile waits for it.
-    [[nodiscard]] bool loadingProblemFile() const;
-    // A deal is waiting for the chosen file to be read (the busy cursor shows).
-    [[nodiscard]] bool dealWaiting() const { return dealWaiting_; }
-
-public slots:
-    // The handlers, named after the control and the event that run them.
-    void FileListBox1Click();
-    void Button2Click();
-    void Timer1Timer();
-    void Timer2Timer();
-    void Button1Click();
-    void Button3Click();
-    void Panel15Click();
-    void pclick(QObject* Sender);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // A record that failed to save is tried once more; nothing else is saved.
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    class Effector;
-
-    void buildWindow();
-    void buildTopPanel();
-    void buildBoardPanel();
-    void buildWindowControls();
-    void buildAccessibility();
-    void startUp();
-    void render();
-    void handle(const std::function<pikoran::Effects()>& step);
-    // Tells a screen reader what the last step did: a remark, a judgement, the
-    // letters dealt, a pick or a move, the answer given up, the final score.
-    void announce(const pikoran::View& before, const pikoran::Fields& was);
-    void reportCurrentException();
-    void showError(const QString& message);
-    // Ends the wait of a deal for its file; true when one was waiting.
-    bool stopWaitingForDeal();
-
     QString programDir_;
     pikoran::Game game_;
-    std::unique_ptr<pikoran::ui::Dialogs> dialogs_;
-    std::unique_ptr<pikoran::ui::CuePlayer> cues_;
+    pikoran::ui::Dialogs& dialogs_;
+    pikoran::ui::CueSink& cues_;
     std::unique_ptr<Effector> effector_;
     std::unique_ptr<pikoran::ui::Mascot> mascot_;
     std::optional<pikoran::View> shown_;  // what render() last put on the controls

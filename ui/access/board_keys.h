@@ -10,19 +10,19 @@
 #include <QStringList>
 
 class QKeyEvent;
-class Tvorta;
 
 namespace pikoran::ui {
 
 class FormButton;
 class KeyPeek;
+class KeyedForm;
 
 class BoardKeys final : public QObject {
     Q_OBJECT
 public:
     // Listens on the form's three buttons (where the focus stays while playing)
     // and adds the window's own keys. The form outlives this object.
-    explicit BoardKeys(Tvorta& form);
+    explicit BoardKeys(KeyedForm& form);
 
     // The slot, from `from` on, whose letter `typed` brings in: the first exact
     // match, else the first that matches loosely (half-width and full-width forms,
@@ -61,7 +61,8 @@ private:
     [[nodiscard]] QStringList board() const;
     int arranged(const QStringList& letters);
 
-    Tvorta& form_;
+    KeyedForm& form_;
+    QWidget& window_;  // the form's window
     QStringList typed_;   // the letters typing has put at the front of the board
     int question_ = -1;   // the question they were typed in
     bool typing_ = false; // a letter was typed in this question: the mark shows
