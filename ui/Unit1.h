@@ -117,8 +117,8 @@ private:
     // Ends the wait of a deal for its file; true when one was waiting.
     bool stopWaitingForDeal();
 
-    // The controls, under their designer names (tests find them by these names). DirectoryListBox1, FileListBox1 and
-    // Splitter1 live inside `browser`.
+    // The controls, under their designer names, which tests find them by
+    // (FormProbe). DirectoryListBox1, FileListBox1 and Splitter1 live inside `browser`.
     pikoran::ui::FormPanel* Panel1 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;

@@ -22,6 +22,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -203,6 +204,7 @@ private slots:
     void speedListPickedFromTheDropDown();
     void dealRendersTheBoard();
     void giveUpShowsTheAnswer();
+    void cuesGoToTheSinkInOrder();
     void fullGameSetsANewBest();
     void failuresInHandlersShowTheErrorBox();
     void problemFileNamedInCodePage932();
@@ -1173,6 +1175,29 @@ void WindowTest::giveUpShowsTheAnswer() {
     QCOMPARE(probe().progressBar()->value(), 59);
     QVERIFY(!probe().timer("Timer2")->isActive());
     QVERIFY(!probe().edit("Edit2")->isVisibleTo(form_.get()));
+}
+
+// The cue sink the form was handed hears every cue of the game's, in order.
+void WindowTest::cuesGoToTheSinkInOrder() {
+    using pikoran::Cue;
+    open();
+    pickProblemFile("ABCD\r\n");
+    std::vector<Cue>& played = doubles_->cues.played;
+    QVERIFY(played.empty());
+    dealAndLand();
+    ClickOn(*form_, probe().letterPanel(0));
+    ClickOn(*form_, probe().letterPanel(1));
+    ClickOn(*form_, probe().button("Button3"));
+    QCOMPARE(played, (std::vector<Cue>{Cue::Dealt, Cue::Click, Cue::Click, Cue::Lost}));
+
+    played.clear();
+    dealAndLand();
+    solveBoard();
+    ClickOn(*form_, probe().button("Button1"));
+    QVERIFY(played.size() >= 2);
+    QCOMPARE(played.front(), Cue::Dealt);
+    QCOMPARE(played.back(), Cue::Correct);
+    QCOMPARE(std::count(played.begin(), played.end(), Cue::Click), static_cast<std::ptrdiff_t>(played.size() - 2));
 }
 
 void WindowTest::fullGameSetsANewBest() {
