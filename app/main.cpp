@@ -1,9 +1,11 @@
-// Entry point: the command line, the program's folder, the one form, the event
-// loop, and the start-up error path.
+// Entry point: the command line, the program's folder, the form's services and the
+// one form, the event loop, and the start-up error path.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <variant>
 
@@ -14,11 +16,14 @@
 #include "Unit1.h"
 #include "close_on_signal.h"
 #include "command_line.h"
+#include "cue_player.h"
 #include "dialogs.h"
 #include "display_probe.h"
 #include "platform_error.h"
 #include "player_folder.h"
 #include "program_folder.h"
+#include "record_store.h"
+#include "random_source.h"
 
 namespace {
 
@@ -51,6 +56,9 @@ QString GameFolder() {
     if (!path) throw PlatformError(QStringLiteral("フォルダ %1 を開けません").arg(QFile::decodeName(folder)));
     return *path;
 }
+
+// The seed of the game's one source of chance, taken from the clock once a run.
+std::uint32_t ClockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 // Start-up failed: the player sees the reason, never the window; a script or a
 // launcher sees the reason on standard error and exit status 1.
@@ -106,7 +114,12 @@ int main(int argc, char* argv[]) {
         if (line.request != CommandLine::Request::RunGame) return pikoran::app::Answer(line);
     }
     try {
-        Tvorta form(GameFolder());
+        const QString folder = GameFolder();
+        // The form's services: built here, once, and handed to it; they outlive it.
+        pikoran::ui::ModalDialogs dialogs;
+        pikoran::ui::CuePlayer cues(folder);
+        pikoran::ui::RecordStore records(pikoran::ui::RecordFilePath(folder));
+        Tvorta form(folder, {pikoran::RandomSource(ClockSeed()), dialogs, cues, records});
         form.show();
         pikoran::ui::CloseOnTerminationSignals(&form);
         QApplication::exec();

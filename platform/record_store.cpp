@@ -1,6 +1,10 @@
 // The record store: a queue of saves, carried out on a thread of its own.
 #include "record_store.h"
 
+#include <QDir>
+
+#include "record_file.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -17,6 +21,11 @@ struct RecordStore::Queue {
     bool ending = false;  // no more requests come: the thread ends once they are done
     std::optional<std::chrono::steady_clock::time_point> finishBy;
 };
+
+QString RecordFilePath(const QString& programDir) {
+    const std::string_view name = kRecordFileName;
+    return QDir(programDir).filePath(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
 
 RecordStore::RecordStore(const QString& recordPath, QObject* parent)
     : QObject(parent), place_(recordPath), queue_(std::make_shared<Queue>()) {

@@ -20,6 +20,9 @@ namespace pikoran::ui {
 // store's own, one at a time, each whole, in the order they were asked for; one
 // that waits for another copy's lock waits there, so the window goes on meanwhile.
 // Each answers with one signal, in the same order.
+// "hi.dat" in the program's folder.
+[[nodiscard]] QString RecordFilePath(const QString& programDir);
+
 class RecordStore final : public QObject {
     Q_OBJECT
 

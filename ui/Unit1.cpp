@@ -2,7 +2,6 @@
 #include "Unit1.h"
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 #include <utility>
 
@@ -28,7 +27,7 @@
 #include "block_progress_bar.h"
 #include "board_keys.h"
 #include "cp932_text.h"
-#include "cue_player.h"
+#include "cue_sink.h"
 #include "directory_list.h"
 #include "dialogs.h"
 #include "drawn_items.h"
@@ -128,14 +127,6 @@ QString CannotStartReadMessage() {
     return QStringLiteral("問題ファイルを読み込めません (スレッドを開始できません)");
 }
 
-std::uint32_t ClockSeed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
-
-// "hi.dat" beside the program.
-QString RecordFilePath(const QString& programDir) {
-    const std::string_view name = pikoran::kRecordFileName;
-    return QDir(programDir).filePath(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-}
-
 }  // namespace
 
 // ---- effects ------------------------------------------------------------------------
@@ -151,7 +142,7 @@ public:
     void showMessage(pikoran::Notice notice) override {
         const std::string_view text = pikoran::NoticeText(notice);
         form_.beforeBox();
-        form_.dialogs_->message(&form_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        form_.dialogs_.message(&form_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     void announce(const pikoran::News& news) override {
         said_ << QString::fromStdString(pikoran::NewsText(news, [](std::string_view cp932) {
@@ -163,7 +154,7 @@ public:
         if (said_.isEmpty()) return;
         Announce(&form_, std::exchange(said_, {}).join(QStringLiteral("。 ")));
     }
-    void playCue(pikoran::Cue cue) override { form_.cues_->play(cue); }
+    void playCue(pikoran::Cue cue) override { form_.cues_.play(cue); }
     void startTimer(pikoran::TimerId id, int intervalMs) override {
         QTimer* timer = timerOf(id);
         timer->stop();
@@ -173,7 +164,7 @@ public:
     }
     void stopTimer(pikoran::TimerId id) override { timerOf(id)->stop(); }
     // Answered later by the store (see connectRecordStore).
-    void saveRecord(const pikoran::SaveRecord& save) override { form_.store_->save(save); }
+    void saveRecord(const pikoran::SaveRecord& save) override { form_.store_.save(save); }
 
 private:
     QTimer* timerOf(pikoran::TimerId id) const { return id == pikoran::TimerId::Timer1 ? form_.Timer1 : form_.Timer2; }
@@ -183,14 +174,14 @@ private:
 
 // ---- construction -------------------------------------------------------------------
 
-Tvorta::Tvorta(const QString& programDir, QWidget* parent)
+Tvorta::Tvorta(const QString& programDir, Services services, QWidget* parent)
     : QWidget(parent),
       programDir_(programDir),
-      game_(pikoran::RandomSource(ClockSeed())),
-      dialogs_(std::make_unique<ModalDialogs>()),
-      cues_(std::make_unique<CuePlayer>(programDir)),
+      game_(services.random),
+      dialogs_(services.dialogs),
+      cues_(services.cues),
       effector_(std::make_unique<Effector>(*this)),
-      store_(std::make_unique<RecordStore>(RecordFilePath(programDir))) {
+      store_(services.records) {
     vorta = this;
     connectRecordStore();
     try {
@@ -448,7 +439,7 @@ void Tvorta::startUp() {
     browser->setDirectory(QFileInfo(exe).isFile() ? exe : programDir_);
     ComboBox1->setItemIndex(pikoran::kStartSpeedChoice);
 
-    const std::string record = store_->read();
+    const std::string record = store_.read();
     if (const auto problem = game_.StartUp(record)) throw NotAnInteger(FromCp932(problem->line0));
     render();
 }
@@ -474,31 +465,31 @@ FormPanel* Tvorta::letterPanel(int slot) const {
 
 QString Tvorta::hintAt(const QPoint& pos) const { return ResolveHint(ControlAt(client_, pos)); }
 
-void Tvorta::setDialogs(std::unique_ptr<Dialogs> dialogs) {
-    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<ModalDialogs>();
-}
+QWidget* Tvorta::folderList() const { return browser->directoryList(); }
+QWidget* Tvorta::fileList() const { return browser->fileList(); }
+QWidget* Tvorta::speedBox() const { return ComboBox1; }
 
 bool Tvorta::loadingProblemFile() const { return fileLoad_->pending(); }
 
 // What became of each save, in the order they were asked for. A record that can't
 // be saved is reported and kept for the next try; the game goes on with the rest.
 void Tvorta::connectRecordStore() {
-    connect(store_.get(), &RecordStore::saved, this, [this] { game_.RecordSaved(); });
-    connect(store_.get(), &RecordStore::higherOnDisk, this, [this](const QByteArray& bytes) {
+    connect(&store_, &RecordStore::saved, this, [this] { game_.RecordSaved(); });
+    connect(&store_, &RecordStore::higherOnDisk, this, [this](const QByteArray& bytes) {
         // Another copy of the game saved a higher record meanwhile: it stays, and
         // this window shows it, unless the player has asked for more since.
-        if (closing_ || !store_->idle()) return;
+        if (closing_ || !store_.idle()) return;
         game_.RecordHigherOnDisk(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         render();
     });
-    connect(store_.get(), &RecordStore::failed, this, [this](const QString& message) {
+    connect(&store_, &RecordStore::failed, this, [this](const QString& message) {
         game_.RecordSaveFailed();
         if (!closing_) showError(message);
     });
-    connect(store_.get(), &RecordStore::becameIdle, this, [this] { quitHold_.reset(); });
+    connect(&store_, &RecordStore::becameIdle, this, [this] { quitHold_.reset(); });
 }
 
-bool Tvorta::savingRecord() const { return !store_->idle(); }
+bool Tvorta::savingRecord() const { return !store_.idle(); }
 
 void Tvorta::closeEvent(QCloseEvent* event) {
     if (!closeSaveTried_ && !closing_) {
@@ -507,8 +498,8 @@ void Tvorta::closeEvent(QCloseEvent* event) {
     }
     // The window goes; the program ends once the saves asked for are done, at most
     // the lock's patience from now.
-    store_->finish();
-    if (!store_->idle() && !quitHold_) quitHold_ = std::make_unique<QEventLoopLocker>();
+    store_.finish();
+    if (!store_.idle() && !quitHold_) quitHold_ = std::make_unique<QEventLoopLocker>();
     // Reads still pending are of no more use; one that hangs ends on its own.
     fileLoad_->cancel();
     stopWaitingForDeal();
@@ -650,7 +641,7 @@ void Tvorta::reportCurrentException() {
 
 void Tvorta::showError(const QString& message) {
     beforeBox();
-    dialogs_->error(this, message);
+    dialogs_.error(this, message);
 }
 
 // ---- render -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // carry the player's clicks and the timers' ticks to the game and back.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,8 @@
 #include <QWidget>
 
 #include "game.h"
+#include "keyed_form.h"
+#include "random_source.h"
 #include "view.h"
 
 class QComboBox;
@@ -22,7 +25,7 @@ namespace pikoran::ui {
 class BackgroundJob;
 class BlockProgressBar;
 class BoardKeys;
-class CuePlayer;
+class CueSink;
 class Dialogs;
 class DrawnBevel;
 class DrawnLabel;
@@ -35,24 +38,95 @@ class RecordStore;
 class SpeedComboBox;
 }  // namespace pikoran::ui
 
-class Tvorta : public QWidget {
+class Tvorta : public QWidget, public pikoran::ui::KeyedForm {
     Q_OBJECT
 public:
     // The client area the controls were laid out for.
     static constexpr int kClientWidth = 536;
     static constexpr int kClientHeight = 370;
 
+    // What the form is handed rather than building it itself: the one source of
+    // chance (seeded from the clock once, by the program), the message and error
+    // boxes, where the cues go, and the record store that owns hi.dat for the run.
+    // All but the random source outlive the form.
+    struct Services {
+        pikoran::RandomSource random;
+        pikoran::ui::Dialogs& dialogs;
+        pikoran::ui::CueSink& cues;
+        pikoran::ui::RecordStore& records;
+    };
+
     // Builds the window and runs the start-up: the browser opens on the program's
-    // folder, the speed choice is "500", the record file `programDir`/hi.dat is
-    // read. Throws PlatformError when the record file can't be read or its first
+    // folder, the speed choice is "500", the record file is read through the
+    // store. Throws PlatformError when the record file can't be read or its first
     // line is no integer; `vorta` is null again then.
-    explicit Tvorta(const QString& programDir, QWidget* parent = nullptr);
+    Tvorta(const QString& programDir, Services services, QWidget* parent = nullptr);
     ~Tvorta() override;
     Tvorta(const Tvorta&) = delete;
     Tvorta& operator=(const Tvorta&) = delete;
 
-    // The controls, under their designer names. DirectoryListBox1, FileListBox1 and
-    // Splitter1 live inside `browser`.
+    [[nodiscard]] const pikoran::Game& game() const override { return game_; }
+    [[nodiscard]] QString programDir() const { return programDir_; }
+    // The hint that shows with the pointer at `pos` of the client area, "" for none.
+    [[nodiscard]] QString hintAt(const QPoint& pos) const;
+    // A problem file the player chose is still being read (on a thread of its own):
+    // a deal pressed meanwhile waits for it.
+    [[nodiscard]] bool loadingProblemFile() const;
+    // A save of the record was asked for and has not answered yet.
+    [[nodiscard]] bool savingRecord() const;
+    // A deal is waiting for the chosen file to be read (the busy cursor shows).
+    [[nodiscard]] bool dealWaiting() const { return dealWaiting_; }
+
+public slots:
+    // The handlers, named after the control and the event that run them.
+    void FileListBox1Click();
+    void Button2Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Button1Click();
+    void Button3Click();
+    void Panel15Click() override;
+    void pclick(QObject* Sender) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // A record that failed to save is tried once more; nothing else is saved.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Effector;
+
+    // What the keys reach the window by.
+    [[nodiscard]] QWidget& formWindow() override { return *this; }
+    [[nodiscard]] pikoran::ui::FormPanel* boardPanel() const override { return Panel1; }
+    // The letter panel of board slot 0..9 (Panel2 ... Panel11).
+    [[nodiscard]] pikoran::ui::FormPanel* letterPanel(int slot) const override;
+    [[nodiscard]] std::array<pikoran::ui::FormButton*, 3> playButtons() const override { return {Button1, Button2, Button3}; }
+    [[nodiscard]] pikoran::ui::FormButton* dealButton() const override { return Button2; }
+    [[nodiscard]] QWidget* folderList() const override;
+    [[nodiscard]] QWidget* fileList() const override;
+    [[nodiscard]] QWidget* speedBox() const override;
+
+    void buildWindow();
+    void buildTopPanel();
+    void buildBoardPanel();
+    void buildWindowControls();
+    void buildAccessibility();
+    void startUp();
+    void connectRecordStore();
+    void render();
+    void handle(const std::function<pikoran::Effects()>& step);
+    // Says what happened so far and shows it, before a modal box opens.
+    void beforeBox();
+    // The buttons' description for a screen reader: the board as it lies.
+    void describeBoard();
+    void reportCurrentException();
+    void showError(const QString& message);
+    // Ends the wait of a deal for its file; true when one was waiting.
+    bool stopWaitingForDeal();
+
+    // The controls, under their designer names, which tests find them by
+    // (FormProbe). DirectoryListBox1, FileListBox1 and Splitter1 live inside `browser`.
     pikoran::ui::FormPanel* Panel1 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
@@ -114,67 +188,12 @@ public:
     pikoran::ui::DrawnLabel* Label5 = nullptr;
     pikoran::ui::DrawnLabel* Label14 = nullptr;
 
-    // The letter panel of board slot 0..9 (Panel2 ... Panel11).
-    [[nodiscard]] pikoran::ui::FormPanel* letterPanel(int slot) const;
-    // The 536 × 370 area that holds the controls (inside a scroll area).
-    [[nodiscard]] QWidget* clientArea() const { return client_; }
-    [[nodiscard]] const pikoran::Game& game() const { return game_; }
-    [[nodiscard]] QString programDir() const { return programDir_; }
-    // The hint that shows with the pointer at `pos` of the client area, "" for none.
-    [[nodiscard]] QString hintAt(const QPoint& pos) const;
-    // Replaces the message and error boxes (tests record them instead).
-    void setDialogs(std::unique_ptr<pikoran::ui::Dialogs> dialogs);
-    // A problem file the player chose is still being read (on a thread of its own):
-    // a deal pressed meanwhile waits for it.
-    [[nodiscard]] bool loadingProblemFile() const;
-    // A save of the record was asked for and has not answered yet.
-    [[nodiscard]] bool savingRecord() const;
-    // A deal is waiting for the chosen file to be read (the busy cursor shows).
-    [[nodiscard]] bool dealWaiting() const { return dealWaiting_; }
-
-public slots:
-    // The handlers, named after the control and the event that run them.
-    void FileListBox1Click();
-    void Button2Click();
-    void Timer1Timer();
-    void Timer2Timer();
-    void Button1Click();
-    void Button3Click();
-    void Panel15Click();
-    void pclick(QObject* Sender);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // A record that failed to save is tried once more; nothing else is saved.
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    class Effector;
-
-    void buildWindow();
-    void buildTopPanel();
-    void buildBoardPanel();
-    void buildWindowControls();
-    void buildAccessibility();
-    void startUp();
-    void connectRecordStore();
-    void render();
-    void handle(const std::function<pikoran::Effects()>& step);
-    // Says what happened so far and shows it, before a modal box opens.
-    void beforeBox();
-    // The buttons' description for a screen reader: the board as it lies.
-    void describeBoard();
-    void reportCurrentException();
-    void showError(const QString& message);
-    // Ends the wait of a deal for its file; true when one was waiting.
-    bool stopWaitingForDeal();
-
     QString programDir_;
     pikoran::Game game_;
-    std::unique_ptr<pikoran::ui::Dialogs> dialogs_;
-    std::unique_ptr<pikoran::ui::CuePlayer> cues_;
+    pikoran::ui::Dialogs& dialogs_;
+    pikoran::ui::CueSink& cues_;
     std::unique_ptr<Effector> effector_;
-    std::unique_ptr<pikoran::ui::RecordStore> store_;
+    pikoran::ui::RecordStore& store_;
     // Held from the close until the saves asked for have answered, so the
     // program ends only then.
     std::unique_ptr<QEventLoopLocker> quitHold_;

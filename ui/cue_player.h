@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "cue_sink.h"
 #include "effects.h"
 
 class QObject;
@@ -15,7 +16,7 @@ namespace pikoran::ui {
 // file of a cue is looked at (stat) every time the cue is asked for, and decoded
 // again only when it has changed; both on a sound thread of the player's own, so
 // a slow or stalled file never holds up the window.
-class CuePlayer {
+class CuePlayer final : public CueSink {
 public:
     // Takes the folder that holds the cue files and does nothing more yet: a moment
     // after the event loop has started (or at the first cue, if that comes sooner)
@@ -23,7 +24,7 @@ public:
     // server, so the window's first frame never waits for any of it.
     explicit CuePlayer(const QString& programDir);
     // Returns at once, even while the sound thread is stuck on a file.
-    ~CuePlayer();
+    ~CuePlayer() override;
     CuePlayer(const CuePlayer&) = delete;
     CuePlayer& operator=(const CuePlayer&) = delete;
 
@@ -31,7 +32,7 @@ public:
     // starts over. Returns at once and never fails: a missing or broken file, or no
     // sound server, is simply silent. A cue that cannot sound within half a second
     // of this call is dropped.
-    void play(Cue cue);
+    void play(Cue cue) override;
 
     // The sound side, shared with its thread (which may outlive the player when a
     // file it reads never answers).

@@ -35,18 +35,23 @@
 
 #include "Unit1.h"
 #include "cue_player.h"
+#include "dialogs.h"
 #include "figure_rows.h"
 #include "file_list.h"
 #include "form_button.h"
 #include "form_panel.h"
+#include "form_probe.h"
 #include "problem_browser.h"
 #include "problem_corpus.h"
+#include "random_source.h"
+#include "record_store.h"
 #include "speed_combo_box.h"
 
 namespace pikoran::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ui::FormProbe;
 using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr int kClickCount = 300;
@@ -92,10 +97,10 @@ bool RunUntil(const std::function<bool()>& done, int limitMs, int pollMs = 50) {
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(vorta->Timer1, &QTimer::timeout, &loop, [&] {
+    QObject::connect(FormProbe(*vorta).timer("Timer1"), &QTimer::timeout, &loop, [&] {
         if (done()) loop.quit();
     });
-    QObject::connect(vorta->Timer2, &QTimer::timeout, &loop, [&] {
+    QObject::connect(FormProbe(*vorta).timer("Timer2"), &QTimer::timeout, &loop, [&] {
         if (done()) loop.quit();
     });
     poll.start();
@@ -114,9 +119,10 @@ void Pause(int ms) {
 // own handler for it runs.
 class TickStamps : public QObject {
 public:
-    explicit TickStamps(Tvorta& form) : form_(form) {
-        form.Timer1->installEventFilter(this);
-        form.Timer2->installEventFilter(this);
+    explicit TickStamps(Tvorta& form)
+        : timer1_(FormProbe(form).timer("Timer1")), timer2_(FormProbe(form).timer("Timer2")) {
+        timer1_->installEventFilter(this);
+        timer2_->installEventFilter(this);
     }
     void clear() {
         drop.clear();
@@ -129,14 +135,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Timer) {
             const auto now = Clock::now();
-            if (watched == form_.Timer1) drop.push_back(now);
-            if (watched == form_.Timer2) countdown.push_back(now);
+            if (watched == timer1_) drop.push_back(now);
+            if (watched == timer2_) countdown.push_back(now);
         }
         return false;
     }
 
 private:
-    Tvorta& form_;
+    QTimer* timer1_;
+    QTimer* timer2_;
 };
 
 // ---- the clock -------------------------------------------------------------------------
@@ -150,12 +157,12 @@ struct QuestionClock {
 };
 
 QuestionClock PlayOneQuestion(Tvorta& form, TickStamps& ticks, int speedChoice) {
-    form.ComboBox1->setItemIndex(speedChoice);
+    FormProbe(form).speedBox()->setItemIndex(speedChoice);
     ticks.clear();
     const auto deal = Clock::now();
-    form.Button2->click();
+    FormProbe(form).button("Button2")->click();
     if (form.game().fields().inPlay != 1) Fail("the deal was refused");
-    if (!RunUntil([&] { return !form.Timer1->isActive(); }, 2000)) Fail("the drop-in never ended");
+    if (!RunUntil([&] { return !FormProbe(form).timer("Timer1")->isActive(); }, 2000)) Fail("the drop-in never ended");
     const double cpu0 = CpuSeconds();
     const auto threads0 = CpuMsByThread();
     const auto landed = Clock::now();
@@ -200,7 +207,7 @@ struct SpeedFigures {
 class RepaintWatch : public QObject {
 public:
     explicit RepaintWatch(Tvorta& form) {
-        for (int slot = 0; slot < 10; ++slot) form.letterPanel(slot)->installEventFilter(this);
+        for (int slot = 0; slot < 10; ++slot) FormProbe(form).letterPanel(slot)->installEventFilter(this);
         if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) conn_ = x11->connection();
     }
 
@@ -248,7 +255,7 @@ private:
 // the event clock, so none pairs up with an earlier one into a double click.
 void PostClick(Tvorta& form, int slot, ulong& timestamp) {
     QWindow* window = form.windowHandle();
-    const pikoran::ui::FormPanel* panel = form.letterPanel(slot);
+    const pikoran::ui::FormPanel* panel = FormProbe(form).letterPanel(slot);
     const QPointF local = panel->mapTo(&form, QPointF(panel->rect().center()));
     const QPointF global = form.mapToGlobal(local);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -262,7 +269,7 @@ void PostClick(Tvorta& form, int slot, ulong& timestamp) {
 
 void EnsurePlaying(Tvorta& form) {
     if (form.game().questionState() == QuestionState::Playing) return;
-    if (form.game().fields().inPlay != 1) form.Button2->click();
+    if (form.game().fields().inPlay != 1) FormProbe(form).button("Button2")->click();
     if (!RunUntil([&] { return form.game().questionState() == QuestionState::Playing; }, 2000))
         Fail("no question came into play");
 }
@@ -319,7 +326,7 @@ std::string MakeGameFolder(const std::string& cueSource, bool& haveCues) {
 }
 
 void PickProblemFile(Tvorta& form) {
-    auto* list = form.browser->fileList();
+    auto* list = FormProbe(form).browser()->fileList();
     const auto found = list->findItems(QString::fromLatin1(kProblemFile), Qt::MatchExactly);
     if (found.isEmpty()) Fail("the browser does not list the problem file");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
@@ -333,7 +340,11 @@ int Run(const std::string& cueSource) {
     const std::string folder = MakeGameFolder(cueSource, haveCues);
     const char* silent = haveCues ? "" : " (NO CUE FILES: silent)";
     CueFileWatch cueFiles(folder);
-    Tvorta form(QString::fromStdString(folder));
+    const QString programDir = QString::fromStdString(folder);
+    ui::ModalDialogs dialogs;
+    ui::CuePlayer formCues(programDir);
+    ui::RecordStore records(ui::RecordFilePath(programDir));
+    Tvorta form(programDir, {RandomSource(1), dialogs, formCues, records});
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) Fail("the window never showed");
     Pause(1500);  // the cues load a moment after start-up
@@ -360,7 +371,7 @@ int Run(const std::string& cueSource) {
     }
 
     // Clicks, at the fastest pace ("100"), so countdown steps keep arriving meanwhile.
-    form.ComboBox1->setItemIndex(0);
+    FormProbe(form).speedBox()->setItemIndex(0);
     RepaintWatch repaint(form);
     // Each panel is pressed once every ten clicks: first clicks and second clicks alternate.
     constexpr int kOrder[] = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};

@@ -29,11 +29,17 @@
 #include <string>
 
 #include "Unit1.h"
+#include "cue_player.h"
 #include "dialogs.h"
+#include "form_probe.h"
+#include "random_source.h"
+#include "record_store.h"
 #include "file_list.h"
 #include "form_button.h"
 #include "form_panel.h"
 #include "problem_browser.h"
+
+using pikoran::ui::FormProbe;
 
 namespace {
 
@@ -73,7 +79,7 @@ void ClickOn(Tvorta& form, QWidget* widget) {
 
 QString Board(const Tvorta& form) {
     QString word;
-    for (int slot = 0; slot < form.game().fields().boardLength; ++slot) word += form.letterPanel(slot)->caption();
+    for (int slot = 0; slot < form.game().fields().boardLength; ++slot) word += FormProbe(form).letterPanel(slot)->caption();
     return word;
 }
 
@@ -87,29 +93,32 @@ void Move(Tvorta& form, int from, int to) {
     const QChar letter = expected[from];
     expected.remove(from, 1);
     expected.insert(to, letter);
-    ClickOn(form, form.letterPanel(from));
-    ClickOn(form, form.letterPanel(to));
+    ClickOn(form, FormProbe(form).letterPanel(from));
+    ClickOn(form, FormProbe(form).letterPanel(to));
     Expect(Board(form) == expected, "a move with two clicks");
 }
 
 // "はじめる" and the drop-in ticks until the countdown runs.
 void DealAndLand(Tvorta& form) {
-    ClickOn(form, form.Button2);
-    Expect(form.Timer1->isActive(), "the deal starts the drop-in");
-    for (int i = 0; i < 30 && form.Timer1->isActive(); ++i) form.Timer1Timer();
-    Expect(!form.Timer1->isActive() && form.Timer2->isActive(), "the letters land and the countdown runs");
+    ClickOn(form, FormProbe(form).button("Button2"));
+    Expect(FormProbe(form).timer("Timer1")->isActive(), "the deal starts the drop-in");
+    for (int i = 0; i < 30 && FormProbe(form).timer("Timer1")->isActive(); ++i) form.Timer1Timer();
+    Expect(!FormProbe(form).timer("Timer1")->isActive() && FormProbe(form).timer("Timer2")->isActive(), "the letters land and the countdown runs");
     Expect(form.game().fields().boardLength == 3, "three letters dealt");
 }
 
 void Play(const QString& programDir) {
     int boxes = 0;
-    Tvorta form(programDir);
-    form.setDialogs(std::make_unique<CountingDialogs>(boxes));
+    CountingDialogs dialogs(boxes);
+    // The real cue player: the cues are read and played as in a game.
+    pikoran::ui::CuePlayer cues(programDir);
+    pikoran::ui::RecordStore records(pikoran::ui::RecordFilePath(programDir));
+    Tvorta form(programDir, {pikoran::RandomSource(1), dialogs, cues, records});
     form.show();
     Expect(QTest::qWaitForWindowExposed(&form), "the window is shown");
 
     // The problem file, picked with a click in the browser.
-    pikoran::ui::FileList* list = form.browser->fileList();
+    pikoran::ui::FileList* list = FormProbe(form).browser()->fileList();
     const auto found = list->findItems(QStringLiteral("words.txt"), Qt::MatchExactly);
     Expect(found.size() == 1, "the browser lists the problem file");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
@@ -125,17 +134,17 @@ void Play(const QString& programDir) {
     form.Timer2Timer();
     Move(form, 0, Accepted(Board(form)) ? 1 : 2);
     Expect(!Accepted(Board(form)), "a wrong word on the board");
-    ClickOn(form, form.Button1);
+    ClickOn(form, FormProbe(form).button("Button1"));
     Expect(form.game().fields().inPlay == 1, "a wrong word leaves the question in play");
     Move(form, 0, 1);
     Expect(Accepted(Board(form)), "a right word on the board");
-    ClickOn(form, form.Button1);
+    ClickOn(form, FormProbe(form).button("Button1"));
     Expect(form.game().fields().inPlay == 0 && form.game().fields().correctCount == 1, "a right word ends the question");
 
     // Question 2, given up: the answer is shown.
     DealAndLand(form);
-    ClickOn(form, form.Button3);
-    Expect(form.game().fields().inPlay == 0 && form.Edit2->isVisibleTo(&form), "giving up shows the answer");
+    ClickOn(form, FormProbe(form).button("Button3"));
+    Expect(form.game().fields().inPlay == 0 && FormProbe(form).edit("Edit2")->isVisibleTo(&form), "giving up shows the answer");
     Expect(form.game().fields().questionNo == 2, "two questions asked");
 
     // Let the cue loader, the sound effects and the repaints run before the window goes.

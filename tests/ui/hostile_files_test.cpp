@@ -35,6 +35,8 @@
 #include <unistd.h>
 
 #include "Unit1.h"
+#include "form_doubles.h"
+#include "form_probe.h"
 #include "close_on_signal.h"
 #include "dialogs.h"
 #include "drawn_items.h"
@@ -47,18 +49,38 @@
 #include "problem_browser.h"
 #include "record_store.h"
 
+using pikoran::ui::FormProbe;
 using pikoran::ui::PlatformError;
+using pikoran::ui::testing::kFixedSeed;
+using pikoran::ui::testing::RecordingCues;
 
 namespace {
 
-class RecordingDialogs final : public pikoran::ui::Dialogs {
+// The error boxes go to `errors` while one is given; with none, the real, modal boxes show.
+class SwitchableDialogs final : public pikoran::ui::Dialogs {
 public:
-    explicit RecordingDialogs(QStringList& errors) : errors_(errors) {}
-    void message(QWidget*, const QString&) override {}
-    void error(QWidget*, const QString& message) override { errors_ << message; }
+    void message(QWidget* parent, const QString& text) override {
+        if (errors == nullptr) pikoran::ui::ShowMessageBox(parent, text);
+    }
+    void error(QWidget* parent, const QString& message) override {
+        if (errors != nullptr)
+            *errors << message;
+        else
+            pikoran::ui::ShowErrorBox(parent, message);
+    }
 
-private:
-    QStringList& errors_;
+    QStringList* errors = nullptr;
+};
+
+// The boxes, cues and record store of one form, which outlive it.
+struct Services {
+    SwitchableDialogs dialogs;
+    RecordingCues cues;
+    std::unique_ptr<pikoran::ui::RecordStore> records;
+    Tvorta::Services operator()(const QString& folder) {
+        records = std::make_unique<pikoran::ui::RecordStore>(pikoran::ui::RecordFilePath(folder));
+        return {pikoran::RandomSource(kFixedSeed), dialogs, cues, *records};
+    }
 };
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -81,41 +103,42 @@ bool Sparse(const QString& path, qint64 size) {
 int PlayGame(Tvorta& form, int correct) {
     for (int q = 0; q < 10; ++q) {
         form.Button2Click();
-        for (int i = 0; i < 20 && form.Timer1->isActive(); ++i) form.Timer1Timer();
+        for (int i = 0; i < 20 && FormProbe(form).timer("Timer1")->isActive(); ++i) form.Timer1Timer();
         if (q >= correct) {
             form.Button3Click();
             continue;
         }
-        const QString answer = form.Edit2->text();
+        const QString answer = FormProbe(form).edit("Edit2")->text();
         for (int target = 0; target < answer.size(); ++target) {
             int from = target;
-            while (form.letterPanel(from)->caption() != QString(answer[target])) ++from;
+            while (FormProbe(form).letterPanel(from)->caption() != QString(answer[target])) ++from;
             if (from == target) continue;
-            form.pclick(form.letterPanel(from));
-            form.pclick(form.letterPanel(target));
+            form.pclick(FormProbe(form).letterPanel(from));
+            form.pclick(FormProbe(form).letterPanel(target));
         }
         form.Button1Click();
     }
-    return form.Label7->caption().toInt();
+    return FormProbe(form).label("Label7")->caption().toInt();
 }
 
 // A folder with a record file and a problem file, and the window on it.
 struct Game {
     QTemporaryDir dir;
     QStringList errors;
+    Services services;
     std::unique_ptr<Tvorta> form;
 
     QString file(const QString& name) const { return QDir(QDir::cleanPath(dir.path())).filePath(name); }
     void open(const QByteArray& record = "0\r\n") {
         QVERIFY(WriteFile(file("hi.dat"), record));
         QVERIFY(WriteFile(file("words.txt"), "ABCD\r\n"));
-        form = std::make_unique<Tvorta>(QDir::cleanPath(dir.path()));
-        form->setDialogs(std::make_unique<RecordingDialogs>(errors));
+        services.dialogs.errors = &errors;
+        form = std::make_unique<Tvorta>(QDir::cleanPath(dir.path()), services(QDir::cleanPath(dir.path())));
         pick("words.txt");
     }
     void pick(const QString& name) {
-        form->browser->setDirectory(QDir::cleanPath(dir.path()));
-        auto* list = form->browser->fileList();
+        FormProbe(*form).browser()->setDirectory(QDir::cleanPath(dir.path()));
+        auto* list = FormProbe(*form).browser()->fileList();
         // The list shows control characters in a name written out.
         const auto found = list->findItems(pikoran::ui::VisibleText(name), Qt::MatchExactly);
         QVERIFY2(!found.isEmpty(), qPrintable(name));
@@ -162,13 +185,14 @@ int Child(int argc, char** argv) {
     if (mode == "terminate") {
         QApplication app(argc, argv);
         const QString folder = QString::fromLocal8Bit(argv[1]);
-        Tvorta form(folder);
+        Services services;
+        Tvorta form(folder, services(folder));
         form.show();
         // hi.dat turns into a folder: the new record can't be saved (as on a full disk).
         QFile::remove(folder + "/hi.dat");
         QDir(folder).mkdir("hi.dat");
-        form.browser->setDirectory(folder);
-        form.browser->fileList()->setCurrentRow(0);
+        FormProbe(form).browser()->setDirectory(folder);
+        FormProbe(form).browser()->fileList()->setCurrentRow(0);
         form.FileListBox1Click();
         while (form.loadingProblemFile()) QTest::qWait(5);
         // "after": the signal comes once the game's box was answered; "box-open":
@@ -176,12 +200,12 @@ int Child(int argc, char** argv) {
         const bool boxOpen = argc > 2 && std::string(argv[2]) == "box-open";
         QStringList errors;
         if (!boxOpen) {
-            form.setDialogs(std::make_unique<RecordingDialogs>(errors));
+            services.dialogs.errors = &errors;
             PlayGame(form, 1);
             while (form.savingRecord()) QTest::qWait(5);
             if (errors.size() != 1) return 3;
         }
-        form.setDialogs(nullptr);  // the real, modal boxes from here on
+        services.dialogs.errors = nullptr;  // the real, modal boxes from here on
         pikoran::ui::CloseOnTerminationSignals(&form);
         int boxes = 0;
         QTimer watch;
@@ -218,18 +242,19 @@ int Child(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QStringList errors;
-    Tvorta form(folder);
-    form.setDialogs(std::make_unique<RecordingDialogs>(errors));
+    Services services;
+    services.dialogs.errors = &errors;
+    Tvorta form(folder, services(folder));
     const int correct = std::stoi(argv[2]);
     std::cout << "ready" << std::endl;
     for (std::string line; std::getline(std::cin, line) && line != "quit";) {
-        form.browser->setDirectory(folder);
-        form.browser->fileList()->setCurrentRow(0);
+        FormProbe(form).browser()->setDirectory(folder);
+        FormProbe(form).browser()->fileList()->setCurrentRow(0);
         form.FileListBox1Click();
         while (form.loadingProblemFile()) QTest::qWait(5);
         const int score = PlayGame(form, correct);
         while (form.savingRecord()) QTest::qWait(5);
-        std::cout << "score: " << score << "\nbest: " << form.Label12->caption().toStdString()
+        std::cout << "score: " << score << "\nbest: " << FormProbe(form).label("Label12")->caption().toStdString()
                   << "\nerrors: " << errors.size() << std::endl;
     }
     return 0;
@@ -292,7 +317,8 @@ private slots:
             QVERIFY(QFile::link("/proc/self/pagemap", record));
         }
         try {
-            Tvorta form(QDir::cleanPath(dir.path()));
+            Services services;
+            Tvorta form(QDir::cleanPath(dir.path()), services(QDir::cleanPath(dir.path())));
             QFAIL("the window started");
         } catch (const PlatformError& error) {
             QCOMPARE(error.message(), message.contains("%1") ? message.arg(record) : message);
@@ -303,7 +329,7 @@ private slots:
     void recordWithAByteOrderMark() {
         Game g;
         g.open("\xEF\xBB\xBF" "1234\r\nnotes\r\n");
-        QCOMPARE(g.form->Label12->caption(), QStringLiteral("1234"));
+        QCOMPARE(FormProbe(*g.form).label("Label12")->caption(), QStringLiteral("1234"));
         QCOMPARE(g.form->game().fields().bestScore, 1234);
     }
 
@@ -394,7 +420,7 @@ private slots:
         QVERIFY(WriteFile(g.file("hi.dat"), "999999\r\n"));
         g.form->Panel15Click();
         QTRY_COMPARE(ReadFile(g.file("hi.dat")), QByteArray("0\r\n"));
-        QCOMPARE(g.form->Label12->caption(), QStringLiteral("0"));
+        QCOMPARE(FormProbe(*g.form).label("Label12")->caption(), QStringLiteral("0"));
     }
 
     // Two copies of the game in one folder, both started on the record 0, each ends a

@@ -14,12 +14,16 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "form_doubles.h"
+#include "form_probe.h"
 #include "form_button.h"
 #include "drawn_items.h"
 #include "form_panel.h"
 #include "speed_combo_box.h"
 
 using pikoran::ui::DrawnLabel;
+
+using pikoran::ui::FormProbe;
 
 namespace {
 
@@ -64,7 +68,7 @@ QPalette HighContrastPalette() {
 }
 
 // The client area as the player sees it.
-QImage Shot(Tvorta& form) { return form.clientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Shot(Tvorta& form) { return FormProbe(form).clientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 int DifferentPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return -1;
@@ -77,7 +81,7 @@ int DifferentPixels(const QImage& a, const QImage& b) {
 
 // Pixels of the label's text: darker than any fill the design puts behind a label.
 int DarkTextPixels(const QImage& image, const Tvorta& form, const DrawnLabel* label) {
-    const QRect box(label->panel()->mapTo(form.clientArea(), label->geometry().topLeft()), label->geometry().size());
+    const QRect box(label->panel()->mapTo(FormProbe(form).clientArea(), label->geometry().topLeft()), label->geometry().size());
     int count = 0;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) count += qGray(image.pixel(x, y)) < 100;
@@ -93,9 +97,10 @@ class PaletteTest : public QObject {
 private:
     QTemporaryDir dir_;
     QPalette desktop_;
+    pikoran::ui::testing::FormDoubles doubles_;  // outlives every form
 
     std::unique_ptr<Tvorta> open() {
-        auto form = std::make_unique<Tvorta>(QDir::cleanPath(dir_.path()));
+        auto form = std::make_unique<Tvorta>(QDir::cleanPath(dir_.path()), doubles_.services(QDir::cleanPath(dir_.path())));
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
         return form;
@@ -141,18 +146,19 @@ private slots:
         // start, in the active window only.
         QApplication::setActiveWindow(light.get());
         QVERIFY(light->isActiveWindow());
-        light->Button2->setFocus();
+        const FormProbe lit(*light);
+        const FormProbe dim(*other);
+        lit.button("Button2")->setFocus();
         QCOMPARE(DifferentPixels(Shot(*light), expected), 0);
 
-        for (const DrawnLabel* label : {other->Label3, other->Label8, other->Label11, other->Label5, other->Label14,
-                                        other->Label1, other->Label13, other->Label6}) {
-            QVERIFY2(DarkTextPixels(made, *other, label) > 5, qPrintable(label->objectName()));
+        for (const char* name : {"Label3", "Label8", "Label11", "Label5", "Label14", "Label1", "Label13", "Label6"}) {
+            QVERIFY2(DarkTextPixels(made, *other, dim.label(name)) > 5, name);
         }
 
         const QColor desktopBase = palette.color(QPalette::Base);
-        QCOMPARE(other->ComboBox1->view()->palette().color(QPalette::Base), desktopBase);
-        QCOMPARE(light->ComboBox1->view()->palette().color(QPalette::Base), desktopBase);
-        const QRect speedBox(light->ComboBox1->mapTo(light->clientArea(), QPoint(0, 0)), light->ComboBox1->size());
+        QCOMPARE(dim.speedBox()->view()->palette().color(QPalette::Base), desktopBase);
+        QCOMPARE(lit.speedBox()->view()->palette().color(QPalette::Base), desktopBase);
+        const QRect speedBox(lit.speedBox()->mapTo(lit.clientArea(), QPoint(0, 0)), lit.speedBox()->size());
         QCOMPARE(DifferentPixels(made.copy(speedBox), expected.copy(speedBox)), 0);
         QMessageBox box(QMessageBox::Critical, QStringLiteral(" "), QStringLiteral("x"), QMessageBox::Ok, other.get());
         QCOMPARE(box.palette().color(QPalette::Window), palette.color(QPalette::Window));

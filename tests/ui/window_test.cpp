@@ -22,12 +22,15 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
 #include <unistd.h>
 
 #include "Unit1.h"
+#include "form_doubles.h"
+#include "form_probe.h"
 #include "app_icon.h"
 #include "accessibility.h"
 #include "block_progress_bar.h"
@@ -44,6 +47,8 @@
 #include "speed_combo_box.h"
 
 using pikoran::ui::Dialogs;
+using pikoran::ui::FormProbe;
+using pikoran::ui::testing::FormDoubles;
 using pikoran::ui::DrawnItem;
 using pikoran::ui::DrawnLabel;
 using pikoran::ui::DrawnShape;
@@ -55,22 +60,6 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
                                       Qt::KeyboardModifiers mods, int timestamp);
 
 namespace {
-
-// Boxes are recorded, never shown, so no test waits on a modal loop.
-struct RecordedBoxes {
-    QStringList messages;
-    QStringList errors;
-};
-
-class RecordingDialogs final : public Dialogs {
-public:
-    explicit RecordingDialogs(std::shared_ptr<RecordedBoxes> boxes) : boxes_(std::move(boxes)) {}
-    void message(QWidget*, const QString& text) override { boxes_->messages << text; }
-    void error(QWidget*, const QString& message) override { boxes_->errors << message; }
-
-private:
-    std::shared_ptr<RecordedBoxes> boxes_;
-};
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -95,10 +84,10 @@ QString Letter(const char* cp932) { return pikoran::ui::FromCp932(cp932); }
 
 // The point of a widget or drawn item in client coordinates.
 QPoint InClient(const Tvorta& form, const QWidget* widget, QPoint local) {
-    return widget->mapTo(form.clientArea(), local);
+    return widget->mapTo(FormProbe(form).clientArea(), local);
 }
 QPoint InClient(const Tvorta& form, const DrawnItem* item, QPoint local) {
-    return item->panel()->mapTo(form.clientArea(), item->geometry().topLeft() + local);
+    return item->panel()->mapTo(FormProbe(form).clientArea(), item->geometry().topLeft() + local);
 }
 
 // Mouse input through the window, the way the platform delivers it.
@@ -117,8 +106,11 @@ class WindowTest : public QObject {
 
 private:
     std::unique_ptr<ProgramFolder> folder_;
+    std::unique_ptr<FormDoubles> doubles_;  // outlives the form
     std::unique_ptr<Tvorta> form_;
-    std::shared_ptr<RecordedBoxes> boxes_;
+    pikoran::ui::testing::RecordingDialogs* boxes_ = nullptr;
+
+    [[nodiscard]] FormProbe probe() const { return FormProbe(*form_); }
 
     // A form on a fresh folder whose record file holds `record`, shown on screen.
     void open(const QByteArray& record = "0\r\n") {
@@ -126,9 +118,9 @@ private:
         folder_ = std::make_unique<ProgramFolder>();  // a fresh folder for every case
         QVERIFY(folder_->dir.isValid());
         WriteFile(folder_->file("hi.dat"), record);
-        form_ = std::make_unique<Tvorta>(folder_->path());
-        boxes_ = std::make_shared<RecordedBoxes>();
-        form_->setDialogs(std::make_unique<RecordingDialogs>(boxes_));
+        doubles_ = std::make_unique<FormDoubles>();
+        boxes_ = &doubles_->dialogs;
+        form_ = std::make_unique<Tvorta>(folder_->path(), doubles_->services(folder_->path()));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -136,42 +128,42 @@ private:
     // Puts a problem file beside the program and picks it in the browser with a click.
     void pickProblemFile(const QByteArray& lines, const QString& name = QStringLiteral("words.txt")) {
         WriteFile(folder_->file(name), lines);
-        form_->browser->setDirectory(folder_->path());
-        auto* list = form_->browser->fileList();
+        probe().browser()->setDirectory(folder_->path());
+        auto* list = probe().browser()->fileList();
         const auto found = list->findItems(name, Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-        QCOMPARE(form_->browser->fileName(), folder_->file(name));
+        QCOMPARE(probe().browser()->fileName(), folder_->file(name));
         QTRY_VERIFY(!form_->loadingProblemFile());  // read on a thread of its own
     }
 
     // "はじめる", then the drop-in ticks until the countdown runs.
     void dealAndLand() {
-        ClickOn(*form_, form_->Button2);
-        QVERIFY(form_->Timer1->isActive());
-        for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
-        QVERIFY(!form_->Timer1->isActive());
-        QVERIFY(form_->Timer2->isActive());
+        ClickOn(*form_, probe().button("Button2"));
+        QVERIFY(probe().timer("Timer1")->isActive());
+        for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
+        QVERIFY(!probe().timer("Timer1")->isActive());
+        QVERIFY(probe().timer("Timer2")->isActive());
     }
 
     QStringList boardCaptions() const {
         QStringList captions;
         for (int slot = 0; slot < 10; ++slot) {
-            if (form_->letterPanel(slot)->isVisibleTo(form_.get())) captions << form_->letterPanel(slot)->caption();
+            if (probe().letterPanel(slot)->isVisibleTo(form_.get())) captions << probe().letterPanel(slot)->caption();
         }
         return captions;
     }
 
     // Arranges the board into the first accepted answer with two clicks per move.
     void solveBoard() {
-        const QString answer = form_->Edit2->text();
+        const QString answer = probe().edit("Edit2")->text();
         for (int target = 0; target < answer.size(); ++target) {
             const QStringList captions = boardCaptions();
             const int from = static_cast<int>(captions.indexOf(QString(answer[target]), target));
             QVERIFY(from >= target);
             if (from == target) continue;
-            ClickOn(*form_, form_->letterPanel(from));
-            ClickOn(*form_, form_->letterPanel(target));
+            ClickOn(*form_, probe().letterPanel(from));
+            ClickOn(*form_, probe().letterPanel(target));
         }
         QCOMPARE(boardCaptions().join(QString()), answer);
     }
@@ -179,6 +171,7 @@ private:
 private slots:
     void cleanup() {
         form_.reset();
+        doubles_.reset();
         folder_.reset();
         QCOMPARE(vorta, nullptr);
     }
@@ -211,6 +204,7 @@ private slots:
     void speedListPickedFromTheDropDown();
     void dealRendersTheBoard();
     void giveUpShowsTheAnswer();
+    void cuesGoToTheSinkInOrder();
     void fullGameSetsANewBest();
     void failuresInHandlersShowTheErrorBox();
     void problemFileNamedInCodePage932();
@@ -271,11 +265,11 @@ void WindowTest::controlsAsDesigned() {
     QFETCH(QString, text);
     QFETCH(bool, shown);
     open();
-    auto* widget = form_->clientArea()->findChild<QWidget*>(name);
+    auto* widget = probe().clientArea()->findChild<QWidget*>(name);
     QVERIFY2(widget, qPrintable(name));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(), geometry);
-    QCOMPARE(widget->isVisibleTo(form_->clientArea()), shown);
+    QCOMPARE(widget->isVisibleTo(probe().clientArea()), shown);
     if (auto* panel = qobject_cast<FormPanel*>(widget)) {
         QCOMPARE(panel->color(), color);
         QCOMPARE(panel->caption(), text);
@@ -320,7 +314,7 @@ void WindowTest::drawnItemsAsDesigned() {
     QFETCH(QString, caption);
     QFETCH(bool, shown);
     open();
-    auto* item = form_->clientArea()->findChild<DrawnItem*>(name);
+    auto* item = probe().clientArea()->findChild<DrawnItem*>(name);
     QVERIFY2(item, qPrintable(name));
     QCOMPARE(item->panel()->objectName(), panel);
     QCOMPARE(item->geometry().topLeft(), geometry.topLeft());
@@ -342,7 +336,7 @@ void WindowTest::titleBoardAndGreeting() {
     const QStringList title = {"*", "ピ", "コ", "ラ", "ン", "ポ", "ロ", "リ", "ン", "*"};
     QCOMPARE(boardCaptions(), title);
     for (int slot = 0; slot < 10; ++slot) {
-        const FormPanel* panel = form_->letterPanel(slot);
+        const FormPanel* panel = probe().letterPanel(slot);
         QCOMPARE(panel->objectName(), QStringLiteral("Panel%1").arg(slot + 2));
         QCOMPARE(panel->fontColor(), QColor(Qt::white));
         QCOMPARE(panel->font().pixelSize(), 21);
@@ -351,23 +345,23 @@ void WindowTest::titleBoardAndGreeting() {
         QCOMPARE(panel->accessibleName(), title[slot]);
         QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
     }
-    QCOMPARE(form_->Label1->caption(), QStringLiteral("もんだいだすよー"));
-    QCOMPARE(form_->Shape4->geometry(), QRect(8, 72, 97, 9));
-    QCOMPARE(form_->Shape1->brushColor(), QColor(255, 251, 240));
-    QCOMPARE(form_->ComboBox1->itemIndex(), 4);
+    QCOMPARE(probe().label("Label1")->caption(), QStringLiteral("もんだいだすよー"));
+    QCOMPARE(probe().shape("Shape4")->geometry(), QRect(8, 72, 97, 9));
+    QCOMPARE(probe().shape("Shape1")->brushColor(), QColor(255, 251, 240));
+    QCOMPARE(probe().speedBox()->itemIndex(), 4);
     QCOMPARE(form_->game().speedChoice(), 4);
-    QCOMPARE(form_->ProgressBar1->value(), 60);
-    QCOMPARE(form_->ProgressBar1->maximum(), 60);
-    QVERIFY(!form_->Timer1->isActive());
-    QVERIFY(!form_->Timer2->isActive());
-    QCOMPARE(form_->Timer1->interval(), 5);
-    QCOMPARE(form_->browser->directory(), folder_->path());
-    QCOMPARE(form_->Panel15->accessibleName(), QStringLiteral("最高記録 0"));
-    QCOMPARE(form_->Button2->accessibleName(), QStringLiteral("はじめる"));
+    QCOMPARE(probe().progressBar()->value(), 60);
+    QCOMPARE(probe().progressBar()->maximum(), 60);
+    QVERIFY(!probe().timer("Timer1")->isActive());
+    QVERIFY(!probe().timer("Timer2")->isActive());
+    QCOMPARE(probe().timer("Timer1")->interval(), 5);
+    QCOMPARE(probe().browser()->directory(), folder_->path());
+    QCOMPARE(probe().panel("Panel15")->accessibleName(), QStringLiteral("最高記録 0"));
+    QCOMPARE(probe().button("Button2")->accessibleName(), QStringLiteral("はじめる"));
     // Nothing happens on the title board until a question is dealt.
-    ClickOn(*form_, form_->Panel3);
-    ClickOn(*form_, form_->Button1);
-    ClickOn(*form_, form_->Button3);
+    ClickOn(*form_, probe().panel("Panel3"));
+    ClickOn(*form_, probe().button("Button1"));
+    ClickOn(*form_, probe().button("Button3"));
     QCOMPARE(boardCaptions(), title);
     QCOMPARE(form_->game().fields(), pikoran::Fields{.bestScore = 0});
     QVERIFY(boxes_->messages.isEmpty());
@@ -378,7 +372,7 @@ void WindowTest::windowTitleSizeScrollingAndCentre() {
     QCOMPARE(vorta, form_.get());
     QCOMPARE(form_->windowTitle(), QStringLiteral("ピコランポロリンVer1.0"));
     QCOMPARE(form_->size(), QSize(536, 370));
-    QCOMPARE(form_->clientArea()->size(), QSize(536, 370));
+    QCOMPARE(probe().clientArea()->size(), QSize(536, 370));
     QVERIFY(!form_->windowIcon().isNull());
     // Centred on the screen when first shown.
     const QRect screen = form_->screen()->availableGeometry();
@@ -388,17 +382,17 @@ void WindowTest::windowTitleSizeScrollingAndCentre() {
     auto* area = form_->findChild<QScrollArea*>();
     QVERIFY(area);
     QVERIFY(!area->horizontalScrollBar()->isVisible());
-    const QPoint boardAt = form_->Panel1->mapTo(form_.get(), QPoint(0, 0));
+    const QPoint boardAt = probe().panel("Panel1")->mapTo(form_.get(), QPoint(0, 0));
 
     // Smaller than the controls: scroll bars, and nothing moves inside the client.
     form_->resize(300, 200);
     QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
     QVERIFY(area->verticalScrollBar()->isVisible());
-    QCOMPARE(form_->Panel1->pos(), QPoint(16, 168));
+    QCOMPARE(probe().panel("Panel1")->pos(), QPoint(16, 168));
     // Larger: more black, controls still at the top left.
     form_->resize(800, 600);
     QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
-    QCOMPARE(form_->Panel1->mapTo(form_.get(), QPoint(0, 0)), boardAt);
+    QCOMPARE(probe().panel("Panel1")->mapTo(form_.get(), QPoint(0, 0)), boardAt);
     const QImage grabbed = form_->grab().toImage();
     QCOMPARE(grabbed.pixelColor(700, 500), QColor(Qt::black));
 }
@@ -422,7 +416,7 @@ void WindowTest::startUpReadsTheRecord() {
     QFETCH(QString, shown);
     QFETCH(int, best);
     open(record);
-    QCOMPARE(form_->Label12->caption(), shown);
+    QCOMPARE(probe().label("Label12")->caption(), shown);
     QCOMPARE(form_->game().fields().bestScore, best);
 }
 
@@ -445,7 +439,8 @@ void WindowTest::startUpFailures() {
     ProgramFolder folder;
     if (present) WriteFile(folder.file("hi.dat"), record);
     try {
-        Tvorta form(folder.path());
+        FormDoubles doubles;
+        Tvorta form(folder.path(), doubles.services(folder.path()));
         QFAIL("the form started without a usable record");
     } catch (const PlatformError& error) {
         QCOMPARE(error.message(), message.contains("%1") ? message.arg(folder.file("hi.dat")) : message);
@@ -463,30 +458,30 @@ void WindowTest::clicksOnLetterPanels() {
     const auto& fields = [this] { return form_->game().fields(); };
 
     // Pressed and released on the panel: a first click.
-    ClickOn(*form_, form_->Panel2);
+    ClickOn(*form_, probe().panel("Panel2"));
     QCOMPARE(fields().clickCount, 1);
     QCOMPARE(fields().fromPanel, 2);
-    QCOMPARE(form_->Panel2->y(), 30);
+    QCOMPARE(probe().panel("Panel2")->y(), 30);
 
     // Pressed on a panel, released elsewhere: nothing.
     const QStringList before = boardCaptions();
-    QTest::mousePress(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, form_->Panel4, {20, 20}));
-    QTest::mouseRelease(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, form_->Panel19, {5, 5}));
+    QTest::mousePress(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, probe().panel("Panel4"), {20, 20}));
+    QTest::mouseRelease(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, probe().panel("Panel19"), {5, 5}));
     QCOMPARE(fields().clickCount, 1);
     QCOMPARE(boardCaptions(), before);
 
     // The second click moves the letter.
-    ClickOn(*form_, form_->Panel4);
+    ClickOn(*form_, probe().panel("Panel4"));
     QCOMPARE(fields().clickCount, 0);
     QCOMPARE(boardCaptions(), (QStringList{before[1], before[2], before[0], before[3], before[4]}));
 
     // A double click is one click: it selects, it does not also complete a move.
-    QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, form_->Panel5, {20, 20}));
+    QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {}, InWindow(*form_, probe().panel("Panel5"), {20, 20}));
     QCOMPARE(fields().clickCount, 1);
     QCOMPARE(fields().fromPanel, 5);
 
     // Another button than the left one does nothing.
-    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, InWindow(*form_, form_->Panel6, {20, 20}));
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, InWindow(*form_, probe().panel("Panel6"), {20, 20}));
     QCOMPARE(fields().clickCount, 1);
 }
 
@@ -541,16 +536,16 @@ QString Notifications(const QWidget& form) {
 void WindowTest::bestRecordBoxOnlyResetsFromItsBareArea() {
     open("1500\r\nkeep me\r\n");
     const QString record = folder_->file("hi.dat");
-    ClickAt(*form_, form_->Panel15, form_->Label12->geometry().center());
-    ClickAt(*form_, form_->Panel15, form_->Label3->geometry().center());
-    QCOMPARE(form_->Label12->caption(), QStringLiteral("1500"));
+    ClickAt(*form_, probe().panel("Panel15"), probe().label("Label12")->geometry().center());
+    ClickAt(*form_, probe().panel("Panel15"), probe().label("Label3")->geometry().center());
+    QCOMPARE(probe().label("Label12")->caption(), QStringLiteral("1500"));
     QCOMPARE(ReadFile(record), QByteArray("1500\r\nkeep me\r\n"));
 
-    ClickAt(*form_, form_->Panel15, {120, 28});
-    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
+    ClickAt(*form_, probe().panel("Panel15"), {120, 28});
+    QCOMPARE(probe().label("Label12")->caption(), QStringLiteral("0"));
     QCOMPARE(form_->game().fields().bestScore, 0);
     QTRY_COMPARE(ReadFile(record), QByteArray("0\r\nkeep me\r\n"));
-    QCOMPARE(form_->Panel15->accessibleName(), QStringLiteral("最高記録 0"));
+    QCOMPARE(probe().panel("Panel15")->accessibleName(), QStringLiteral("最高記録 0"));
     QVERIFY2(Notifications(*form_).contains(QStringLiteral("最高記録を 0 にした")), qPrintable(Notifications(*form_)));
 }
 
@@ -603,10 +598,10 @@ void WindowTest::hints() {
     QPoint point;
     if (where == "client") {
         point = at;
-    } else if (auto* item = form_->clientArea()->findChild<DrawnItem*>(where)) {
+    } else if (auto* item = probe().clientArea()->findChild<DrawnItem*>(where)) {
         point = InClient(*form_, item, at);
     } else {
-        auto* widget = form_->clientArea()->findChild<QWidget*>(where);
+        auto* widget = probe().clientArea()->findChild<QWidget*>(where);
         QVERIFY2(widget, qPrintable(where));
         point = InClient(*form_, widget, at);
     }
@@ -619,7 +614,7 @@ void WindowTest::hintEventsShowAndHideTips() {
         QHelpEvent event(QEvent::ToolTip, local, widget->mapToGlobal(local));
         QApplication::sendEvent(widget, &event);
     };
-    ask(form_->Panel13, {65, 20});
+    ask(probe().panel("Panel13"), {65, 20});
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("全問正解でボーナス点!"));
     // In the window's Japanese font, as it is drawn, not a fixed-width one.
@@ -632,9 +627,9 @@ void WindowTest::hintEventsShowAndHideTips() {
     QCOMPARE(tipFont.pixelSize(), 12);
     QVERIFY(!tipFont.fixedPitch());
     // Over the speed list the tip goes, although the list lies inside Bevel2.
-    ask(form_->ComboBox1->lineEdit(), {5, 5});
+    ask(probe().speedBox()->lineEdit(), {5, 5});
     QTRY_VERIFY(!QToolTip::isVisible());
-    ask(form_->Panel16, {50, 76});
+    ask(probe().panel("Panel16"), {50, 76});
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("目がまわりそう"));
     QToolTip::hideText();
@@ -646,25 +641,25 @@ void WindowTest::keyboardReachesOnlyTheThreeButtons() {
     open();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QCOMPARE(QApplication::focusWidget(), form_->Button2);
-    const QList<QWidget*> cycle = {form_->Button3, form_->Button1, form_->Button2, form_->Button3};
+    QCOMPARE(QApplication::focusWidget(), probe().button("Button2"));
+    const QList<QWidget*> cycle = {probe().button("Button3"), probe().button("Button1"), probe().button("Button2"), probe().button("Button3")};
     for (QWidget* next : cycle) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+    QCOMPARE(QApplication::focusWidget(), probe().button("Button2"));
 
     // Space and Enter click the focused button: "はじめる" with no file chosen.
-    QTest::keyClick(form_->Button2, Qt::Key_Space);
-    QTest::keyClick(form_->Button2, Qt::Key_Return);
-    QTest::keyClick(form_->Button2, Qt::Key_Enter);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Space);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Return);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Enter);
     QCOMPARE(boxes_->messages, QStringList(3, QStringLiteral("問題ファイルを選んでね")));
 
     // The lists and the speed list take the focus by a click only.
-    QTest::mouseClick(form_->ComboBox1->lineEdit(), Qt::LeftButton);
-    QVERIFY(form_->ComboBox1->isAncestorOf(QApplication::focusWidget()) ||
-            QApplication::focusWidget() == form_->ComboBox1);
+    QTest::mouseClick(probe().speedBox()->lineEdit(), Qt::LeftButton);
+    QVERIFY(probe().speedBox()->isAncestorOf(QApplication::focusWidget()) ||
+            QApplication::focusWidget() == probe().speedBox());
 }
 
 // ---- without a mouse ------------------------------------------------------------------
@@ -704,7 +699,7 @@ void WindowTest::keysPlayAQuestion() {
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     pickProblemFile("ABCDE\r\n");
-    form_->Button2->setFocus();
+    probe().button("Button2")->setFocus();
     const auto press = [](const QString& keys) {
         for (const QChar c : keys) {
             if (c == u'\b') QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
@@ -716,20 +711,20 @@ void WindowTest::keysPlayAQuestion() {
     QCOMPARE(form_->game().fields().clickCount, 0);
     QCOMPARE(boardCaptions().join(QString()), QStringLiteral("*ピコランポロリン*"));
 
-    QTest::keyClick(form_->Button2, Qt::Key_Return);
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Return);
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
     QStringList board = boardCaptions();
     QCOMPARE(board.size(), 5);
 
     // 1 picks the first panel, 1 again puts it back; 6 is no panel of a five-letter board.
     press("1");
     QCOMPARE(form_->game().fields().clickCount, 1);
-    QCOMPARE(form_->Panel2->y(), 30);
-    QVERIFY(pikoran::ui::IsPicked(form_->Panel2));
+    QCOMPARE(probe().panel("Panel2")->y(), 30);
+    QVERIFY(pikoran::ui::IsPicked(probe().panel("Panel2")));
     press("1");
     QCOMPARE(form_->game().fields().clickCount, 0);
-    QCOMPARE(form_->Panel2->y(), 40);
-    QVERIFY(!pikoran::ui::IsPicked(form_->Panel2));
+    QCOMPARE(probe().panel("Panel2")->y(), 40);
+    QVERIFY(!pikoran::ui::IsPicked(probe().panel("Panel2")));
     press("6");
     QCOMPARE(form_->game().fields().clickCount, 0);
     // 5 then 1: the last letter to the front, as two clicks would.
@@ -753,29 +748,29 @@ void WindowTest::keysPlayAQuestion() {
     QCOMPARE(form_->game().fields().clickCount, 0);
     // A picked panel: its own letter puts it back.
     press("3");
-    QVERIFY(pikoran::ui::IsPicked(form_->Panel4));
+    QVERIFY(pikoran::ui::IsPicked(probe().panel("Panel4")));
     press("c");
     QCOMPARE(form_->game().fields().clickCount, 0);
     QCOMPARE(boardCaptions().join(QString()), QStringLiteral("ABCDE"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form_->Button1);
-    QTest::keyClick(form_->Button1, Qt::Key_Return);
-    QCOMPARE(form_->Label10->caption(), QStringLiteral("1"));
+    QCOMPARE(QApplication::focusWidget(), probe().button("Button1"));
+    QTest::keyClick(probe().button("Button1"), Qt::Key_Return);
+    QCOMPARE(probe().label("Label10")->caption(), QStringLiteral("1"));
 
     // The next question, typed through an input method in full-width letters, from
     // whichever button has the focus.
     form_->Button2Click();
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
     QInputMethodEvent preedit(QStringLiteral("ｅｄ"), {});
-    QApplication::sendEvent(form_->Button1, &preedit);
+    QApplication::sendEvent(probe().button("Button1"), &preedit);
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("ＡＢＣＤＥ"));
-    QApplication::sendEvent(form_->Button1, &commit);
+    QApplication::sendEvent(probe().button("Button1"), &commit);
     QCOMPARE(boardCaptions().join(QString()), QStringLiteral("ABCDE"));
-    QVERIFY(form_->Button1->testAttribute(Qt::WA_InputMethodEnabled));
-    QTest::keyClick(form_->Button1, Qt::Key_Space);
-    QCOMPARE(form_->Label10->caption(), QStringLiteral("2"));
+    QVERIFY(probe().button("Button1")->testAttribute(Qt::WA_InputMethodEnabled));
+    QTest::keyClick(probe().button("Button1"), Qt::Key_Space);
+    QCOMPARE(probe().label("Label10")->caption(), QStringLiteral("2"));
     QVERIFY(boxes_->messages.isEmpty());
 }
 
@@ -788,52 +783,52 @@ void WindowTest::keysShowWhereTypingGoes() {
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     pickProblemFile("ABCDE\r\n");
-    const auto typingMark = [this] { return form_->Panel1->findChild<QWidget*>(QStringLiteral("typingMark")); };
+    const auto typingMark = [this] { return probe().panel("Panel1")->findChild<QWidget*>(QStringLiteral("typingMark")); };
     const auto markAt = [&](int slot) {
         QWidget* mark = typingMark();
-        return mark != nullptr && mark->isVisible() && mark->x() == form_->letterPanel(slot)->x();
+        return mark != nullptr && mark->isVisible() && mark->x() == probe().letterPanel(slot)->x();
     };
-    QTest::keyClick(form_->Button2, Qt::Key_Return);
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Return);
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
     QVERIFY(typingMark() == nullptr || !typingMark()->isVisible());
-    QTest::keyClick(form_->Button2, Qt::Key_1);  // a number key moves, but types nothing
-    QTest::keyClick(form_->Button2, Qt::Key_1);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_1);  // a number key moves, but types nothing
+    QTest::keyClick(probe().button("Button2"), Qt::Key_1);
     QVERIFY(typingMark() == nullptr || !typingMark()->isVisible());
 
-    QTest::keyClicks(form_->Button2, QStringLiteral("ab"));
+    QTest::keyClicks(probe().button("Button2"), QStringLiteral("ab"));
     QVERIFY(markAt(2));
-    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Backspace);
     QVERIFY(markAt(1));
-    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Backspace);
     QVERIFY(markAt(0));
-    QTest::keyClicks(form_->Button2, QStringLiteral("abcde"));
+    QTest::keyClicks(probe().button("Button2"), QStringLiteral("abcde"));
     QVERIFY(!typingMark()->isVisible());  // no place is left to type
 
     // The composition shows under the typing place, and goes once committed.
-    QTest::keyClick(form_->Button2, Qt::Key_Backspace);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Backspace);
     QInputMethodEvent composing(QStringLiteral("ｅ"), {});
-    QApplication::sendEvent(form_->Button2, &composing);
-    auto* composition = form_->Panel1->findChild<QLabel*>(QStringLiteral("composition"));
+    QApplication::sendEvent(probe().button("Button2"), &composing);
+    auto* composition = probe().panel("Panel1")->findChild<QLabel*>(QStringLiteral("composition"));
     QVERIFY(composition != nullptr && composition->isVisible());
     QCOMPARE(composition->text(), QStringLiteral("ｅ"));
-    QCOMPARE(composition->x(), form_->letterPanel(4)->x());
+    QCOMPARE(composition->x(), probe().letterPanel(4)->x());
     QInputMethodEvent committed;
     committed.setCommitString(QStringLiteral("ｅ"));
-    QApplication::sendEvent(form_->Button2, &committed);
+    QApplication::sendEvent(probe().button("Button2"), &committed);
     QVERIFY(!composition->isVisible());
 
     // A new deal starts without the mark.
     form_->Button2Click();
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
     QVERIFY(!typingMark()->isVisible());
 
     // F1 shows the keys over the board, F1 again hides them.
-    QTest::keyClick(form_->Button2, Qt::Key_F1);
-    auto* keys = form_->Panel1->findChild<QLabel*>(QStringLiteral("keyList"));
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F1);
+    auto* keys = probe().panel("Panel1")->findChild<QLabel*>(QStringLiteral("keyList"));
     QVERIFY(keys != nullptr && keys->isVisible());
     QCOMPARE(keys->text(), pikoran::ui::BoardKeys::KeysHelp());
     QVERIFY(keys->text().contains(QStringLiteral("Ctrl+Shift+Delete")));
-    QTest::keyClick(form_->Button2, Qt::Key_F1);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F1);
     QVERIFY(!keys->isVisible());
 
     // Ctrl+Shift+Delete resets the best record as a click on its box does; Delete
@@ -841,22 +836,22 @@ void WindowTest::keysShowWhereTypingGoes() {
     QCOMPARE(form_->game().fields().bestScore, 1500);
     for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
                                               Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
-        QTest::keyClick(form_->Button2, Qt::Key_Delete, mods);
+        QTest::keyClick(probe().button("Button2"), Qt::Key_Delete, mods);
         QCOMPARE(form_->game().fields().bestScore, 1500);
     }
-    QTest::keyClick(form_->Button2, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(form_->game().fields().bestScore, 0);
-    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
+    QCOMPARE(probe().label("Label12")->caption(), QStringLiteral("0"));
     QTRY_COMPARE(ReadFile(folder_->file("hi.dat")), QByteArray("0\r\nkeep me\r\n"));
 
     // Full-width digits committed into the speed list choose their item.
-    QLineEdit* edit = form_->ComboBox1->lineEdit();
+    QLineEdit* edit = probe().speedBox()->lineEdit();
     QTest::mouseClick(edit, Qt::LeftButton);
     edit->selectAll();
     QInputMethodEvent digits;
     digits.setCommitString(QStringLiteral("３００"));
     QApplication::sendEvent(edit, &digits);
-    QCOMPARE(form_->ComboBox1->itemIndex(), 2);
+    QCOMPARE(probe().speedBox()->itemIndex(), 2);
     QCOMPARE(edit->text(), QStringLiteral("300"));
 }
 
@@ -866,43 +861,43 @@ void WindowTest::keysForTheBrowserAndTheSpeedList() {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     WriteFile(folder_->file("a.txt"), "AB\r\n");
     WriteFile(folder_->file("b.txt"), "CD\r\nEF\r\n");
-    form_->browser->setDirectory(folder_->path());
-    auto* files = form_->browser->fileList();
+    probe().browser()->setDirectory(folder_->path());
+    auto* files = probe().browser()->fileList();
 
     // F3: the file list; moving in it loads the file there; Escape: back to "はじめる".
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     QCOMPARE(QApplication::focusWidget(), files);
     QTest::keyClick(files, Qt::Key_Down);
     QTest::keyClick(files, Qt::Key_Down);
-    QCOMPARE(form_->browser->fileName(), folder_->file("b.txt"));
+    QCOMPARE(probe().browser()->fileName(), folder_->file("b.txt"));
     QTRY_COMPARE(form_->game().Memo1().size(), 2u);  // read off the window's thread
     QTest::keyClick(files, Qt::Key_Up);
     QTRY_COMPARE(form_->game().Memo1().size(), 1u);
     QTest::keyClick(files, Qt::Key_Escape);
-    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+    QCOMPARE(QApplication::focusWidget(), probe().button("Button2"));
 
     // F2: the folder list, whose own keys then go to a folder.
-    QTest::keyClick(form_->Button2, Qt::Key_F2);
-    QCOMPARE(QApplication::focusWidget(), form_->browser->directoryList());
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F2);
+    QCOMPARE(QApplication::focusWidget(), probe().browser()->directoryList());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+    QCOMPARE(QApplication::focusWidget(), probe().button("Button2"));
 
     // F4: the speed list, its text selected so typing replaces it.
-    QTest::keyClick(form_->Button2, Qt::Key_F4);
-    QVERIFY(QApplication::focusWidget() == form_->ComboBox1 || form_->ComboBox1->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F4);
+    QVERIFY(QApplication::focusWidget() == probe().speedBox() || probe().speedBox()->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
-    QCOMPARE(form_->ComboBox1->itemIndex(), 0);
+    QCOMPARE(probe().speedBox()->itemIndex(), 0);
     // F4 there opens its list, as it always did.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-    QTRY_VERIFY(form_->ComboBox1->view()->isVisible());
-    form_->ComboBox1->hidePopup();
+    QTRY_VERIFY(probe().speedBox()->view()->isVisible());
+    probe().speedBox()->hidePopup();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QCOMPARE(QApplication::focusWidget(), form_->Button2);
+    QCOMPARE(QApplication::focusWidget(), probe().button("Button2"));
 
     // And the question is dealt at that pace.
-    QTest::keyClick(form_->Button2, Qt::Key_Return);
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
-    QCOMPARE(form_->Timer2->interval(), 100);
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Return);
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
+    QCOMPARE(probe().timer("Timer2")->interval(), 100);
     QCOMPARE(boardCaptions().size(), 2);
 }
 
@@ -930,9 +925,9 @@ void WindowTest::screenReaderTree() {
 
     // Before the deal the placeholders say nothing; after it, the answers can't be found.
     QVERIFY(!AllTexts(root).contains(QStringLiteral("Edit3")));
-    ClickOn(*form_, form_->Button2);
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
-    for (QLineEdit* box : {form_->Edit2, form_->Edit3, form_->Edit4}) {
+    ClickOn(*form_, probe().button("Button2"));
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
+    for (QLineEdit* box : {probe().edit("Edit2"), probe().edit("Edit3"), probe().edit("Edit4")}) {
         QCOMPARE(node(box)->text(QAccessible::Name), QString());
         QCOMPARE(node(box)->text(QAccessible::Value), QString());
     }
@@ -942,22 +937,22 @@ void WindowTest::screenReaderTree() {
     // The window is a frame; only the controls on screen are in the tree: the board
     // lists its three letters, none of the seven hidden panels.
     QCOMPARE(root->role(), QAccessible::Window);
-    QAccessibleInterface* boardNode = node(form_->Panel1);
+    QAccessibleInterface* boardNode = node(probe().panel("Panel1"));
     QList<QObject*> listed;
     for (int i = 0; i < boardNode->childCount(); ++i) {
         listed << boardNode->child(i)->object();
         QCOMPARE(boardNode->indexOfChild(boardNode->child(i)), i);
     }
-    for (int slot = 0; slot < 10; ++slot) QCOMPARE(listed.contains(form_->letterPanel(slot)), slot < 3);
-    QVERIFY(!listed.contains(form_->Edit2) && node(form_->Edit2)->parent()->indexOfChild(node(form_->Edit2)) == -1);
+    for (int slot = 0; slot < 10; ++slot) QCOMPARE(listed.contains(probe().letterPanel(slot)), slot < 3);
+    QVERIFY(!listed.contains(probe().edit("Edit2")) && node(probe().edit("Edit2"))->parent()->indexOfChild(node(probe().edit("Edit2"))) == -1);
     // The buttons, where the focus stays, say the board and where the keys are.
-    QCOMPARE(node(form_->Button3)->text(QAccessible::Description),
+    QCOMPARE(node(probe().button("Button3"))->text(QAccessible::Description),
              QStringLiteral("ボード: %1。 F1: キーの一覧").arg(boardCaptions().join(u' ')));
 
     // Letter panels: buttons with their letter, place and picked state, and a press.
     const QStringList board = boardCaptions();
     for (int slot = 0; slot < 10; ++slot) {
-        QAccessibleInterface* panel = node(form_->letterPanel(slot));
+        QAccessibleInterface* panel = node(probe().letterPanel(slot));
         QCOMPARE(panel->role(), QAccessible::Button);
         if (slot >= 3) {
             QCOMPARE(panel->text(QAccessible::Description), QString());
@@ -968,21 +963,21 @@ void WindowTest::screenReaderTree() {
         QVERIFY(panel->state().checkable);
         QVERIFY(!panel->state().checked);
     }
-    node(form_->Panel3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(node(form_->Panel3)->state().checked);
-    node(form_->Panel6)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());  // hidden
-    QVERIFY(node(form_->Panel3)->state().checked);
-    node(form_->Panel3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(!node(form_->Panel3)->state().checked);
+    node(probe().panel("Panel3"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(node(probe().panel("Panel3"))->state().checked);
+    node(probe().panel("Panel6"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());  // hidden
+    QVERIFY(node(probe().panel("Panel3"))->state().checked);
+    node(probe().panel("Panel3"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!node(probe().panel("Panel3"))->state().checked);
 
     // A wrong answer: the mascot says so. (The offscreen platform sends no events
     // to a screen reader: the test on the accessibility bus listens for those.)
     if (boardCaptions().join(QString()) == "QRS" || boardCaptions().join(QString()) == "SRQ") {
-        ClickOn(*form_, form_->Panel2);
-        ClickOn(*form_, form_->Panel3);
+        ClickOn(*form_, probe().panel("Panel2"));
+        ClickOn(*form_, probe().panel("Panel3"));
     }
-    ClickOn(*form_, form_->Button1);
-    QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("ちがうよー"));
+    ClickOn(*form_, probe().button("Button1"));
+    QCOMPARE(node(probe().panel("Panel16"))->text(QAccessible::Name), QStringLiteral("ちがうよー"));
     // What was said came as notifications: the deal with its letters, the picks, the
     // judgement; none of them says the answer.
     const auto said = [this] { return Notifications(*form_); };
@@ -991,34 +986,34 @@ void WindowTest::screenReaderTree() {
     QVERIFY(!said().contains(QStringLiteral("(no notification)")));
 
     // Giving up shows the first answer, and now it may be read.
-    ClickOn(*form_, form_->Button3);
-    QCOMPARE(node(form_->Panel16)->text(QAccessible::Name), QStringLiteral("まいったか"));
-    QCOMPARE(node(form_->Edit2)->text(QAccessible::Name), QStringLiteral("こたえ QRS"));
-    QVERIFY(node(form_->Edit2)->parent()->indexOfChild(node(form_->Edit2)) >= 0);  // now in the tree
+    ClickOn(*form_, probe().button("Button3"));
+    QCOMPARE(node(probe().panel("Panel16"))->text(QAccessible::Name), QStringLiteral("まいったか"));
+    QCOMPARE(node(probe().edit("Edit2"))->text(QAccessible::Name), QStringLiteral("こたえ QRS"));
+    QVERIFY(node(probe().edit("Edit2"))->parent()->indexOfChild(node(probe().edit("Edit2"))) >= 0);  // now in the tree
     QVERIFY2(said().contains(QStringLiteral("まいったか。 こたえ QRS")), qPrintable(said()));
-    QCOMPARE(node(form_->Edit3)->text(QAccessible::Name), QString());
+    QCOMPARE(node(probe().edit("Edit3"))->text(QAccessible::Name), QString());
 
     // Names for what has no text of its own.
-    QCOMPARE(node(form_->ComboBox1)->text(QAccessible::Name), QStringLiteral("タイマー (ミリ秒)"));
-    QCOMPARE(node(form_->ComboBox1)->text(QAccessible::Value), QStringLiteral("500"));
-    QCOMPARE(node(form_->ProgressBar1)->text(QAccessible::Name), QStringLiteral("のこり時間"));
-    QVERIFY(node(form_->ProgressBar1)->valueInterface() != nullptr);
-    QCOMPARE(node(form_->browser->directoryList())->text(QAccessible::Name), QStringLiteral("フォルダ"));
-    QCOMPARE(node(form_->browser->fileList())->text(QAccessible::Name), QStringLiteral("問題ファイル"));
+    QCOMPARE(node(probe().speedBox())->text(QAccessible::Name), QStringLiteral("タイマー (ミリ秒)"));
+    QCOMPARE(node(probe().speedBox())->text(QAccessible::Value), QStringLiteral("500"));
+    QCOMPARE(node(probe().progressBar())->text(QAccessible::Name), QStringLiteral("のこり時間"));
+    QVERIFY(node(probe().progressBar())->valueInterface() != nullptr);
+    QCOMPARE(node(probe().browser()->directoryList())->text(QAccessible::Name), QStringLiteral("フォルダ"));
+    QCOMPARE(node(probe().browser()->fileList())->text(QAccessible::Name), QStringLiteral("問題ファイル"));
 
     // Choosing a file through the list's own accessible selection loads it.
     WriteFile(folder_->file("zz.txt"), "AB\r\nCD\r\nEF\r\n");
-    form_->browser->setDirectory(folder_->path());
-    QAccessibleTableInterface* files = node(form_->browser->fileList())->tableInterface();
+    probe().browser()->setDirectory(folder_->path());
+    QAccessibleTableInterface* files = node(probe().browser()->fileList())->tableInterface();
     QVERIFY(files != nullptr);
     QVERIFY(files->selectRow(1));
-    QCOMPARE(form_->browser->fileName(), folder_->file("zz.txt"));
+    QCOMPARE(probe().browser()->fileName(), folder_->file("zz.txt"));
     QTRY_COMPARE(form_->game().Memo1().size(), 3u);
     // Toggled through its own action, the chosen name stays chosen.
     QAccessibleInterface* chosen = files->cellAt(1, 0);
     QVERIFY(chosen != nullptr && chosen->actionInterface() != nullptr);
     chosen->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    QCOMPARE(form_->browser->fileName(), folder_->file("zz.txt"));
+    QCOMPARE(probe().browser()->fileName(), folder_->file("zz.txt"));
 }
 
 void WindowTest::speedListTyping_data() {
@@ -1050,7 +1045,7 @@ void WindowTest::speedListTyping() {
     QFETCH(QString, selected);
     QFETCH(int, listed);
     open();
-    auto* combo = form_->ComboBox1;
+    auto* combo = probe().speedBox();
     QLineEdit* edit = combo->lineEdit();
     QTest::mouseClick(edit, Qt::LeftButton);
     edit->selectAll();
@@ -1080,7 +1075,7 @@ void WindowTest::speedListTyping() {
 
 void WindowTest::speedListPickedFromTheDropDown() {
     open();
-    auto* combo = form_->ComboBox1;
+    auto* combo = probe().speedBox();
     QCOMPARE(combo->maxVisibleItems(), 8);
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
@@ -1134,59 +1129,82 @@ void WindowTest::dealRendersTheBoard() {
     QCOMPARE(sorted, expected);
     QVERIFY(dealt.contains(QString(QChar(0xFF5E))));  // 0x8160 is the full-width tilde
     for (int slot = 0; slot < 10; ++slot) {
-        FormPanel* panel = form_->letterPanel(slot);
+        FormPanel* panel = probe().letterPanel(slot);
         QCOMPARE(panel->isVisibleTo(form_.get()), slot < 4);
         if (slot < 4) QCOMPARE(panel->accessibleName(), dealt[slot]);
         QCOMPARE(panel->y(), -50);
     }
-    QCOMPARE(form_->Label14->caption(), QStringLiteral("??"));
-    QCOMPARE(form_->Label9->caption(), QStringLiteral("1"));
-    QCOMPARE(form_->Label10->caption(), QStringLiteral("0"));
-    QVERIFY(!form_->Label13->isVisible());
-    QCOMPARE(form_->Label1->caption(), QStringLiteral("わかんないだろー"));
-    QCOMPARE(form_->Shape4->geometry(), QRect(8, 67, 97, 9));
-    QCOMPARE(form_->Edit2->text(), QStringLiteral("ソー～①"));
-    QVERIFY(!form_->Edit2->isVisibleTo(form_.get()));
+    QCOMPARE(probe().label("Label14")->caption(), QStringLiteral("??"));
+    QCOMPARE(probe().label("Label9")->caption(), QStringLiteral("1"));
+    QCOMPARE(probe().label("Label10")->caption(), QStringLiteral("0"));
+    QVERIFY(!probe().label("Label13")->isVisible());
+    QCOMPARE(probe().label("Label1")->caption(), QStringLiteral("わかんないだろー"));
+    QCOMPARE(probe().shape("Shape4")->geometry(), QRect(8, 67, 97, 9));
+    QCOMPARE(probe().edit("Edit2")->text(), QStringLiteral("ソー～①"));
+    QVERIFY(!probe().edit("Edit2")->isVisibleTo(form_.get()));
 
     // The real timers drop the panels in and start the countdown at the chosen pace.
-    QTRY_VERIFY(form_->Timer2->isActive());
-    QVERIFY(!form_->Timer1->isActive());
-    QCOMPARE(form_->Timer2->interval(), 500);
-    QCOMPARE(form_->Timer2->timerType(), Qt::PreciseTimer);
-    for (int slot = 0; slot < 4; ++slot) QCOMPARE(form_->letterPanel(slot)->y(), 40);
-    QCOMPARE(form_->ProgressBar1->value(), 59);
+    QTRY_VERIFY(probe().timer("Timer2")->isActive());
+    QVERIFY(!probe().timer("Timer1")->isActive());
+    QCOMPARE(probe().timer("Timer2")->interval(), 500);
+    QCOMPARE(probe().timer("Timer2")->timerType(), Qt::PreciseTimer);
+    for (int slot = 0; slot < 4; ++slot) QCOMPARE(probe().letterPanel(slot)->y(), 40);
+    QCOMPARE(probe().progressBar()->value(), 59);
     form_->Timer2Timer();
-    QCOMPARE(form_->ProgressBar1->value(), 58);
+    QCOMPARE(probe().progressBar()->value(), 58);
     // "はじめる" during play does nothing.
-    ClickOn(*form_, form_->Button2);
-    QCOMPARE(form_->Label9->caption(), QStringLiteral("1"));
+    ClickOn(*form_, probe().button("Button2"));
+    QCOMPARE(probe().label("Label9")->caption(), QStringLiteral("1"));
 }
 
 void WindowTest::giveUpShowsTheAnswer() {
     open();
     pickProblemFile("ABC,BCA,CAB\r\n");
-    ClickOn(*form_, form_->Button2);
-    ClickOn(*form_, form_->Button3);  // during the drop-in: refused
-    QVERIFY(!form_->Edit2->isVisibleTo(form_.get()));
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
-    ClickOn(*form_, form_->Button3);
-    QVERIFY(form_->Edit2->isVisibleTo(form_.get()));
-    QCOMPARE(form_->Edit2->text(), QStringLiteral("ABC"));
-    QVERIFY(!form_->Edit3->isVisibleTo(form_.get()));
-    QVERIFY(!form_->Timer2->isActive());
-    QCOMPARE(form_->Panel2->color(), QColor(255, 0, 0));
-    QCOMPARE(form_->Label1->caption(), QStringLiteral("まいったか"));
-    QCOMPARE(form_->Shape4->geometry(), QRect(8, 67, 97, 25));
+    ClickOn(*form_, probe().button("Button2"));
+    ClickOn(*form_, probe().button("Button3"));  // during the drop-in: refused
+    QVERIFY(!probe().edit("Edit2")->isVisibleTo(form_.get()));
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
+    ClickOn(*form_, probe().button("Button3"));
+    QVERIFY(probe().edit("Edit2")->isVisibleTo(form_.get()));
+    QCOMPARE(probe().edit("Edit2")->text(), QStringLiteral("ABC"));
+    QVERIFY(!probe().edit("Edit3")->isVisibleTo(form_.get()));
+    QVERIFY(!probe().timer("Timer2")->isActive());
+    QCOMPARE(probe().panel("Panel2")->color(), QColor(255, 0, 0));
+    QCOMPARE(probe().label("Label1")->caption(), QStringLiteral("まいったか"));
+    QCOMPARE(probe().shape("Shape4")->geometry(), QRect(8, 67, 97, 25));
 
     // With no speed chosen the countdown stands still after its first step.
-    QTest::mouseClick(form_->ComboBox1->lineEdit(), Qt::LeftButton);
-    form_->ComboBox1->lineEdit()->selectAll();
-    QTest::keyClick(form_->ComboBox1->lineEdit(), Qt::Key_X);
-    ClickOn(*form_, form_->Button2);
-    for (int i = 0; i < 18 && form_->Timer1->isActive(); ++i) form_->Timer1Timer();
-    QCOMPARE(form_->ProgressBar1->value(), 59);
-    QVERIFY(!form_->Timer2->isActive());
-    QVERIFY(!form_->Edit2->isVisibleTo(form_.get()));
+    QTest::mouseClick(probe().speedBox()->lineEdit(), Qt::LeftButton);
+    probe().speedBox()->lineEdit()->selectAll();
+    QTest::keyClick(probe().speedBox()->lineEdit(), Qt::Key_X);
+    ClickOn(*form_, probe().button("Button2"));
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
+    QCOMPARE(probe().progressBar()->value(), 59);
+    QVERIFY(!probe().timer("Timer2")->isActive());
+    QVERIFY(!probe().edit("Edit2")->isVisibleTo(form_.get()));
+}
+
+// The cue sink the form was handed hears every cue of the game's, in order.
+void WindowTest::cuesGoToTheSinkInOrder() {
+    using pikoran::Cue;
+    open();
+    pickProblemFile("ABCD\r\n");
+    std::vector<Cue>& played = doubles_->cues.played;
+    QVERIFY(played.empty());
+    dealAndLand();
+    ClickOn(*form_, probe().letterPanel(0));
+    ClickOn(*form_, probe().letterPanel(1));
+    ClickOn(*form_, probe().button("Button3"));
+    QCOMPARE(played, (std::vector<Cue>{Cue::Dealt, Cue::Click, Cue::Click, Cue::Lost}));
+
+    played.clear();
+    dealAndLand();
+    solveBoard();
+    ClickOn(*form_, probe().button("Button1"));
+    QVERIFY(played.size() >= 2);
+    QCOMPARE(played.front(), Cue::Dealt);
+    QCOMPARE(played.back(), Cue::Correct);
+    QCOMPARE(std::count(played.begin(), played.end(), Cue::Click), static_cast<std::ptrdiff_t>(played.size() - 2));
 }
 
 void WindowTest::fullGameSetsANewBest() {
@@ -1194,24 +1212,24 @@ void WindowTest::fullGameSetsANewBest() {
     pickProblemFile("ABCD\r\nWXYZ?\r\nKLMNOP??\r\n");
     for (int question = 1; question <= 10; ++question) {
         dealAndLand();
-        QCOMPARE(form_->Label9->caption(), QString::number(question));
+        QCOMPARE(probe().label("Label9")->caption(), QString::number(question));
         solveBoard();
-        ClickOn(*form_, form_->Button1);
-        QCOMPARE(form_->Label10->caption(), QString::number(question));
-        QCOMPARE(form_->Panel2->color(), QColor(0, 255, 255));
-        QCOMPARE(form_->Shape1->brushColor(), QColor(0, 255, 255));
-        QCOMPARE(form_->Panel14->isVisibleTo(form_.get()), question == 10);
+        ClickOn(*form_, probe().button("Button1"));
+        QCOMPARE(probe().label("Label10")->caption(), QString::number(question));
+        QCOMPARE(probe().panel("Panel2")->color(), QColor(0, 255, 255));
+        QCOMPARE(probe().shape("Shape1")->brushColor(), QColor(0, 255, 255));
+        QCOMPARE(probe().panel("Panel14")->isVisibleTo(form_.get()), question == 10);
     }
-    const QString score = form_->Label7->caption();
+    const QString score = probe().label("Label7")->caption();
     QVERIFY(score.toInt() > 0);
-    QVERIFY(form_->Shape9->isVisible());
-    QCOMPARE(form_->Label12->caption(), score);
-    QCOMPARE(form_->Panel14->accessibleName(), QStringLiteral("*ただいまの記録* ") + score);
+    QVERIFY(probe().shape("Shape9")->isVisible());
+    QCOMPARE(probe().label("Label12")->caption(), score);
+    QCOMPARE(probe().panel("Panel14")->accessibleName(), QStringLiteral("*ただいまの記録* ") + score);
     QTRY_COMPARE(ReadFile(folder_->file("hi.dat")), score.toLatin1() + "\r\nsecond line\r\n");
     QVERIFY(boxes_->errors.isEmpty());
     QVERIFY(boxes_->messages.isEmpty());
     // The red frame shows 8 pixels wide around the yellow final-score box.
-    const QImage shot = form_->clientArea()->grab().toImage();
+    const QImage shot = probe().clientArea()->grab().toImage();
     QCOMPARE(shot.pixelColor(16 + 32 + 4, 168 + 104 + 4), QColor(255, 0, 0));
     QCOMPARE(shot.pixelColor(56 + 4, 280 - 4), QColor(255, 0, 0));
     QCOMPARE(shot.pixelColor(56 + 150, 280 + 45), QColor(255, 255, 0));
@@ -1220,9 +1238,9 @@ void WindowTest::fullGameSetsANewBest() {
 
     // The next deal starts a new game and hides the final score.
     dealAndLand();
-    QCOMPARE(form_->Label9->caption(), QStringLiteral("1"));
-    QVERIFY(!form_->Panel14->isVisibleTo(form_.get()));
-    QVERIFY(!form_->Shape9->isVisible());
+    QCOMPARE(probe().label("Label9")->caption(), QStringLiteral("1"));
+    QVERIFY(!probe().panel("Panel14")->isVisibleTo(form_.get()));
+    QVERIFY(!probe().shape("Shape9")->isVisible());
 }
 
 void WindowTest::failuresInHandlersShowTheErrorBox() {
@@ -1230,7 +1248,7 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     pickProblemFile("ABC\r\n");
     // A problem file gone since it was listed: the error, and the lines loaded before stay.
     QVERIFY(QFile::remove(folder_->file("words.txt")));
-    auto* list = form_->browser->fileList();
+    auto* list = probe().browser()->fileList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(boxes_->errors, QStringList{QStringLiteral("ファイル %1 は開けません").arg(folder_->file("words.txt"))});
@@ -1239,22 +1257,22 @@ void WindowTest::failuresInHandlersShowTheErrorBox() {
     // A record that can't be written: the error, and the new best stays on screen.
     QVERIFY(QFile::remove(folder_->file("hi.dat")));
     QVERIFY(QDir(folder_->path()).mkdir("hi.dat"));
-    ClickAt(*form_, form_->Panel15, {120, 28});
-    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));  // at once, before the save answers
+    ClickAt(*form_, probe().panel("Panel15"), {120, 28});
+    QCOMPARE(probe().label("Label12")->caption(), QStringLiteral("0"));  // at once, before the save answers
     QTRY_COMPARE(boxes_->errors.size(), 2);
     QCOMPARE(boxes_->errors[1], QStringLiteral("ファイル %1 を作成できません").arg(folder_->file("hi.dat")));
-    QCOMPARE(form_->Label12->caption(), QStringLiteral("0"));
+    QCOMPARE(probe().label("Label12")->caption(), QStringLiteral("0"));
 
     // A folder the browser can't enter is reported in the same box, once the
     // event loop runs.
-    form_->browser->setDirectory(folder_->file("gone"));
+    probe().browser()->setDirectory(folder_->file("gone"));
     QCOMPARE(boxes_->errors.size(), 2);
     QTRY_COMPARE(boxes_->errors.size(), 3);
     QVERIFY(boxes_->errors[2].contains(folder_->file("gone")));
 
     // Lines that deal nothing answer with the simple message box.
     pickProblemFile("\r\n\r\n", QStringLiteral("empty.txt"));
-    ClickOn(*form_, form_->Button2);
+    ClickOn(*form_, probe().button("Button2"));
     QCOMPARE(boxes_->messages, QStringList{QStringLiteral("問題文がないよ")});
     QCOMPARE(boardCaptions(), QStringList{});
 }
@@ -1268,13 +1286,13 @@ void WindowTest::problemFileNamedInCodePage932() {
         std::ofstream file(native.constData(), std::ios::binary);
         file << "\x82\xd2\x82\xb1\r\n";  // ぴこ
     }
-    form_->browser->setDirectory(folder_->path());
-    auto* list = form_->browser->fileList();
+    probe().browser()->setDirectory(folder_->path());
+    auto* list = probe().browser()->fileList();
     QCOMPARE(list->names(), QStringList{QStringLiteral("問題.txt")});
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QTRY_VERIFY(!form_->loadingProblemFile());
     QCOMPARE(form_->game().Memo1().ToVector(), std::vector<std::string>{"\x82\xd2\x82\xb1"});
-    ClickOn(*form_, form_->Button2);
+    ClickOn(*form_, probe().button("Button2"));
     QStringList dealt = boardCaptions();
     dealt.sort();
     QCOMPARE(dealt, QStringList({"こ", "ぴ"}));
@@ -1380,7 +1398,7 @@ void WindowTest::iconAndScreenshot() {
     for (const int size : {16, 24, 32, 48, 64}) QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 
     open();
-    const QImage shot = form_->clientArea()->grab().toImage();
+    const QImage shot = probe().clientArea()->grab().toImage();
     QVERIFY(shot.save(QDir(artefacts).filePath("window.png")));
     // A few pixels against the design: black window, lime top panel, white board,
     // blue letter panels, yellow boxes.

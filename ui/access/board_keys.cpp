@@ -14,20 +14,19 @@
 #include <QShortcut>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-#include "Unit1.h"
 #include "cp932_text.h"
-#include "directory_list.h"
-#include "file_list.h"
 #include "form_button.h"
 #include "accessibility.h"
 #include "form_font.h"
 #include "form_panel.h"
+#include "game.h"
+#include "keyed_form.h"
 #include "named_colors.h"
-#include "problem_browser.h"
 #include "speed_combo_box.h"
 
 namespace pikoran::ui {
@@ -110,9 +109,9 @@ bool BoardKeys::PassesInputMethod(unsigned keysym, bool composing) {
     }
 }
 
-BoardKeys::BoardKeys(Tvorta& form) : QObject(&form), form_(form) {
-    for (QWidget* button : {static_cast<QWidget*>(form.Button1), static_cast<QWidget*>(form.Button2),
-                            static_cast<QWidget*>(form.Button3)}) {
+BoardKeys::BoardKeys(KeyedForm& keyed) : QObject(&keyed.formWindow()), form_(keyed), window_(keyed.formWindow()) {
+    QWidget& form = window_;
+    for (QWidget* button : keyed.playButtons()) {
         button->installEventFilter(this);
         // So an input method hands its committed kana and kanji to the board.
         button->setAttribute(Qt::WA_InputMethodEnabled);
@@ -129,10 +128,10 @@ BoardKeys::BoardKeys(Tvorta& form) : QObject(&form), form_(form) {
             target->setFocus(Qt::ShortcutFocusReason);
         });
     };
-    key(Qt::Key_F2, form.browser->directoryList());
-    key(Qt::Key_F3, form.browser->fileList());
-    key(Qt::Key_F4, form.ComboBox1);
-    key(Qt::Key_Escape, form.Button2);
+    key(Qt::Key_F2, keyed.folderList());
+    key(Qt::Key_F3, keyed.fileList());
+    key(Qt::Key_F4, keyed.speedBox());
+    key(Qt::Key_Escape, keyed.dealButton());
 
     // The focus ring shows from the start, not only after the first Tab: Qt hides
     // it whenever the window is activated, so it is put back then.
@@ -142,7 +141,7 @@ BoardKeys::BoardKeys(Tvorta& form) : QObject(&form), form_(form) {
     connect(help, &QShortcut::activated, this, &BoardKeys::toggleKeyList);
     // As a click on the bare yellow box does; two modifiers, so no slip of a finger does it.
     auto* reset = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), &form);
-    connect(reset, &QShortcut::activated, &form, &Tvorta::Panel15Click);
+    connect(reset, &QShortcut::activated, this, [this] { form_.Panel15Click(); });
 
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         peek_ = new KeyPeek(*this);
@@ -166,7 +165,7 @@ QString BoardKeys::KeysHelp() {
 void BoardKeys::toggleKeyList() {
     if (keyList_ == nullptr) {
         // Over the board's letters, only while the player asked for it.
-        keyList_ = new QLabel(KeysHelp(), form_.Panel1);
+        keyList_ = new QLabel(KeysHelp(), form_.boardPanel());
         keyList_->setObjectName(QStringLiteral("keyList"));
         keyList_->setGeometry(8, 8, 489, 121);
         keyList_->setFont(FormFont(12));
@@ -184,7 +183,7 @@ void BoardKeys::toggleKeyList() {
     keyList_->setVisible(!keyList_->isVisible());
     if (keyList_->isVisible()) {
         keyList_->raise();
-        Announce(&form_, KeysHelp());
+        Announce(&window_, KeysHelp());
     }
 }
 
@@ -207,7 +206,7 @@ void BoardKeys::showComposition(const QString& text) {
     composing_ = !text.isEmpty();
     if (preedit_ == nullptr) {
         if (text.isEmpty()) return;
-        preedit_ = new QLabel(form_.Panel1);
+        preedit_ = new QLabel(form_.boardPanel());
         preedit_->setObjectName(QStringLiteral("composition"));
         preedit_->setFont(FormFont(16));
         preedit_->setMargin(2);
@@ -226,7 +225,7 @@ void BoardKeys::showComposition(const QString& text) {
     const int place = std::min(form_.game().fields().inPlay == 1 ? arranged() : 0, 9);
     preedit_->setText(text);
     preedit_->adjustSize();
-    const int x = std::min(form_.letterPanel(place)->x(), form_.Panel1->width() - 8 - preedit_->width());
+    const int x = std::min(form_.letterPanel(place)->x(), form_.boardPanel()->width() - 8 - preedit_->width());
     preedit_->move(std::max(8, x), 98);
     preedit_->show();
     preedit_->raise();
@@ -239,10 +238,10 @@ int BoardKeys::FindLetter(const QStringList& board, int from, const QString& typ
 }
 
 bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &form_) {
+    if (watched == &window_) {
         if (event->type() == QEvent::WindowActivate) {
-            form_.setAttribute(Qt::WA_KeyboardFocusChange);
-            if (QWidget* focus = form_.focusWidget()) focus->update();
+            window_.setAttribute(Qt::WA_KeyboardFocusChange);
+            if (QWidget* focus = window_.focusWidget()) focus->update();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -286,7 +285,8 @@ bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
 
 void BoardKeys::keyComing(unsigned keysym) {
     QObject* focus = QGuiApplication::focusObject();
-    const bool onButton = focus == form_.Button1 || focus == form_.Button2 || focus == form_.Button3;
+    const auto buttons = form_.playButtons();
+    const bool onButton = std::find(buttons.begin(), buttons.end(), focus) != buttons.end();
     const bool passing = onButton && PassesInputMethod(keysym, composing_);
     if (passing == passing_) return;
     // Until the key arrives (a shortcut may take it on the way: then until the next).
@@ -349,7 +349,7 @@ void BoardKeys::typeLetter(const QString& letter) {
     const pikoran::Fields& fields = form_.game().fields();
     if (fields.inPlay != 1) return;
     if (mark_ == nullptr) {
-        mark_ = new QWidget(form_.Panel1);
+        mark_ = new QWidget(form_.boardPanel());
         mark_->setObjectName(QStringLiteral("typingMark"));
         mark_->setAutoFillBackground(true);
         QPalette colours = mark_->palette();

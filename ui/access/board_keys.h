@@ -15,19 +15,19 @@
 #include "letter_match.h"
 
 class QKeyEvent;
-class Tvorta;
 
 namespace pikoran::ui {
 
 class FormButton;
 class KeyPeek;
+class KeyedForm;
 
 class BoardKeys final : public QObject {
     Q_OBJECT
 public:
     // Listens on the form's three buttons (where the focus stays while playing)
     // and adds the window's own keys. The form outlives this object.
-    explicit BoardKeys(Tvorta& form);
+    explicit BoardKeys(KeyedForm& form);
 
     // The slot, from `from` on, whose letter `typed` brings in: the first exact
     // match, else the first that matches loosely (half-width and full-width forms,
@@ -67,7 +67,8 @@ private:
     [[nodiscard]] std::vector<std::u32string> board() const;
     int arranged();
 
-    Tvorta& form_;
+    KeyedForm& form_;
+    QWidget& window_;  // the form's window
     pikoran::TypedRow row_;  // the letters typing has put at the front of the board
     int question_ = -1;   // the question the typing mark was last shown in
     bool typing_ = false; // a letter was typed in this question: the mark shows

@@ -28,6 +28,8 @@
 #include <unistd.h>
 
 #include "Unit1.h"
+#include "form_doubles.h"
+#include "form_probe.h"
 #include "close_on_signal.h"
 #include "dialogs.h"
 #include "directory_list.h"
@@ -38,6 +40,7 @@
 #include "problem_browser.h"
 #include "stalled_mount.h"
 
+using pikoran::ui::FormProbe;
 
 namespace {
 
@@ -49,6 +52,17 @@ public:
     void error(QWidget*, const QString& message) override {
         errors << message;
         std::cout << "error: " << message.toStdString() << std::endl;
+    }
+};
+
+// The boxes, cues and record store of one form, which outlive it.
+struct Services {
+    PrintingDialogs dialogs;
+    pikoran::ui::testing::RecordingCues cues;
+    std::unique_ptr<pikoran::ui::RecordStore> records;
+    Tvorta::Services operator()(const QString& folder) {
+        records = std::make_unique<pikoran::ui::RecordStore>(pikoran::ui::RecordFilePath(folder));
+        return {pikoran::RandomSource(pikoran::ui::testing::kFixedSeed), dialogs, cues, *records};
     }
 };
 
@@ -75,7 +89,7 @@ void ClickName(pikoran::ui::FileList* list, const QString& name) {
 
 QStringList SortedBoard(const Tvorta& form) {
     QStringList letters;
-    for (int slot = 0; slot < form.game().fields().boardLength; ++slot) letters << form.letterPanel(slot)->caption();
+    for (int slot = 0; slot < form.game().fields().boardLength; ++slot) letters << FormProbe(form).letterPanel(slot)->caption();
     letters.sort();
     return letters;
 }
@@ -83,7 +97,7 @@ QStringList SortedBoard(const Tvorta& form) {
 // Deals, lets the letters land and gives up, so the next deal is free.
 void DealAndGiveUp(Tvorta& form) {
     form.Button2Click();
-    for (int i = 0; i < 20 && form.Timer1->isActive(); ++i) form.Timer1Timer();
+    for (int i = 0; i < 20 && FormProbe(form).timer("Timer1")->isActive(); ++i) form.Timer1Timer();
     form.Button3Click();
 }
 
@@ -101,13 +115,12 @@ public:
 int Child(int argc, char** argv) {
     if (argc != 2) return 2;
     QApplication app(argc, argv);
-    Tvorta form(QString::fromLocal8Bit(argv[1]));
-    auto dialogs = std::make_unique<PrintingDialogs>();
-    form.setDialogs(std::move(dialogs));
+    Services services;
+    Tvorta form(QString::fromLocal8Bit(argv[1]), services(QString::fromLocal8Bit(argv[1])));
     form.show();
-    form.browser->setDirectory(QString::fromLocal8Bit(argv[0]));
+    FormProbe(form).browser()->setDirectory(QString::fromLocal8Bit(argv[0]));
     pikoran::ui::CloseOnTerminationSignals(&form);
-    ClickName(form.browser->fileList(), QStringLiteral("stall.txt"));
+    ClickName(FormProbe(form).browser()->fileList(), QStringLiteral("stall.txt"));
     std::cout << "stalled: " << (form.loadingProblemFile() ? "yes" : "no") << std::endl;
     QApplication::exec();
     std::cout << "closed: " << (form.isVisible() ? "no" : "yes") << std::endl;
@@ -120,12 +133,12 @@ int Child(int argc, char** argv) {
 int NoThreadsChild(int argc, char** argv) {
     if (argc != 1) return 2;
     QApplication app(argc, argv);
-    Tvorta form(QString::fromLocal8Bit(argv[0]));
-    form.setDialogs(std::make_unique<PrintingDialogs>());
+    Services services;
+    Tvorta form(QString::fromLocal8Bit(argv[0]), services(QString::fromLocal8Bit(argv[0])));
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 3;
-    auto* files = form.browser->fileList();
-    auto* dirs = form.browser->directoryList();
+    auto* files = FormProbe(form).browser()->fileList();
+    auto* dirs = FormProbe(form).browser()->directoryList();
     rlimit saved{};
     ::getrlimit(RLIMIT_NPROC, &saved);
     const rlimit none{1, saved.rlim_max};
@@ -135,7 +148,7 @@ int NoThreadsChild(int argc, char** argv) {
     QTest::keyClick(dirs, Qt::Key_Return);
     QTest::qWait(300);
     std::cout << "visible: " << (form.isVisible() ? "yes" : "no") << std::endl;
-    std::cout << "loading: " << (form.loadingProblemFile() || form.browser->enteringFolder() ? "yes" : "no")
+    std::cout << "loading: " << (form.loadingProblemFile() || FormProbe(form).browser()->enteringFolder() ? "yes" : "no")
               << std::endl;
     ::setrlimit(RLIMIT_NPROC, &saved);
     ClickName(files, QStringLiteral("b.txt"));
@@ -154,15 +167,15 @@ private slots:
         StalledMount mount;
         if (!mount.start()) QSKIP("no FUSE here (needs /dev/fuse and fusermount3)");
         ProgramFolder folder;
-        Tvorta form(folder.path());
-        auto* dialogs = new PrintingDialogs;
-        form.setDialogs(std::unique_ptr<pikoran::ui::Dialogs>(dialogs));
+        Services services;
+        auto* dialogs = &services.dialogs;
+        Tvorta form(folder.path(), services(folder.path()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* files = form.browser->fileList();
+        auto* files = FormProbe(form).browser()->fileList();
 
         // The mount's own folder answers, and so does its "words.txt"; "stall.txt" never does.
-        form.browser->setDirectory(mount.path());
+        FormProbe(form).browser()->setDirectory(mount.path());
         QCOMPARE(files->names(), QStringList({"stall.txt", "words.txt"}));
         ClickName(files, QStringLiteral("words.txt"));
         QTRY_VERIFY(!form.loadingProblemFile());
@@ -177,11 +190,11 @@ private slots:
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
         PaintCounter counter;
-        form.Panel1->installEventFilter(&counter);
-        form.Panel1->update();
+        FormProbe(form).panel("Panel1")->installEventFilter(&counter);
+        FormProbe(form).panel("Panel1")->update();
         QTRY_VERIFY(counter.paints > 0);
-        QCOMPARE(form.Label9->caption(), QStringLiteral("0"));
-        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(FormProbe(form).label("Label9")->caption(), QStringLiteral("0"));
+        QVERIFY(!FormProbe(form).timer("Timer1")->isActive());
         QVERIFY(form.loadingProblemFile());
 
         // A later choice supersedes the read still pending, and the waiting deal
@@ -191,23 +204,23 @@ private slots:
         QTRY_VERIFY(!form.loadingProblemFile());
         QVERIFY(!form.dealWaiting());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QCOMPARE(form.Label9->caption(), QStringLiteral("1"));
-        for (int i = 0; i < 20 && form.Timer1->isActive(); ++i) form.Timer1Timer();
+        QCOMPARE(FormProbe(form).label("Label9")->caption(), QStringLiteral("1"));
+        for (int i = 0; i < 20 && FormProbe(form).timer("Timer1")->isActive(); ++i) form.Timer1Timer();
         QCOMPARE(SortedBoard(form), QStringList({"A", "B", "C"}));
         form.Button3Click();
         DealAndGiveUp(form);
-        QCOMPARE(form.Label9->caption(), QStringLiteral("2"));
+        QCOMPARE(FormProbe(form).label("Label9")->caption(), QStringLiteral("2"));
 
         // A folder that never lists: the lists stay as they are and the window goes on.
-        auto* dirs = form.browser->directoryList();
+        auto* dirs = FormProbe(form).browser()->directoryList();
         const auto stalled = dirs->findItems(QStringLiteral("stalled"), Qt::MatchExactly);
         QVERIFY(!stalled.isEmpty());
         dirs->setCurrentItem(stalled.first());
         QTest::keyClick(dirs, Qt::Key_Return);
-        QVERIFY(form.browser->enteringFolder());
-        QCOMPARE(form.browser->directory(), QDir::cleanPath(mount.path()));
+        QVERIFY(FormProbe(form).browser()->enteringFolder());
+        QCOMPARE(FormProbe(form).browser()->directory(), QDir::cleanPath(mount.path()));
         DealAndGiveUp(form);
-        QCOMPARE(form.Label9->caption(), QStringLiteral("3"));
+        QCOMPARE(FormProbe(form).label("Label9")->caption(), QStringLiteral("3"));
 
         // The stalled file again: two reads hang now and hold both places, so the
         // next choice waits for a place. Once the hanging reads count as stuck it
@@ -220,8 +233,8 @@ private slots:
         QVERIFY(form.loadingProblemFile());
         QTRY_VERIFY_WITH_TIMEOUT(!form.loadingProblemFile(), 5000);
         QVERIFY(!form.dealWaiting());
-        QCOMPARE(form.Label9->caption(), QStringLiteral("4"));
-        for (int i = 0; i < 20 && form.Timer1->isActive(); ++i) form.Timer1Timer();
+        QCOMPARE(FormProbe(form).label("Label9")->caption(), QStringLiteral("4"));
+        for (int i = 0; i < 20 && FormProbe(form).timer("Timer1")->isActive(); ++i) form.Timer1Timer();
         form.Button3Click();
 
         // The stalled file once more, and a deal waiting for it: closing the

@@ -1,0 +1,15 @@
+// Where the form sends its cues: the sound engine in the game, a recorder in tests.
+#pragma once
+
+#include "effects.h"
+
+namespace pikoran::ui {
+
+class CueSink {
+public:
+    virtual ~CueSink() = default;
+    // Starts `cue` and returns at once; never fails (silence at worst).
+    virtual void play(Cue cue) = 0;
+};
+
+}  // namespace pikoran::ui
