@@ -23,8 +23,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption mute(QStringLiteral("mute"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(mute);
     if (!parser.parse(arguments)) {
         return {CommandLine::Request::Refused, parser.errorText()};
     }
@@ -34,7 +36,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return {CommandLine::Request::Refused,
                 QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first())};
     }
-    return {};
+    CommandLine line;
+    line.mute = parser.isSet(mute);
+    return line;
 }
 
 bool NamesQtOption(const QStringList& arguments) {
@@ -68,6 +72,7 @@ QString HelpText() {
         "Options:\n"
         "  -h, --help     show this help and exit\n"
         "  -v, --version  show the version and exit\n"
+        "      --mute     start with the sound cues off (F6 turns them on)\n"
         "\n"
         "Keys (F1 in the window lists them too):\n"
         "  1 ... 9, 0     click letter 1 ... 10 of the board: pick it, move the picked\n"
@@ -79,7 +84,16 @@ QString HelpText() {
         "                 opens its list)\n"
         "  Esc            back to \"はじめる\"; Tab, Space and Enter work the buttons\n"
         "  Ctrl+Shift+Delete  set the best record to 0, as a click on its yellow box\n"
+        "  F5             a hint for the question (from NAME.hints beside NAME.txt);\n"
+        "                 a question solved after a hint scores half its points,\n"
+        "                 and still counts toward the ten-right bonus\n"
+        "  F6             sound cues off or on, for the rest of the run\n"
         "  F1             show or hide this list of keys over the board\n"
+        "\n"
+        "Pace:\n"
+        "  The speed list (F4) sets the countdown, 100 ms to 1000 ms a step. To play\n"
+        "  without a clock, clear its text (F4, then Backspace until it is empty) and\n"
+        "  press Esc: no item is chosen, and the countdown waits for you.\n"
         "\n"
         "Files:\n"
         "  The best score is kept in hi.dat, the four cues are quiz1.wav ... quiz4.wav,\n"

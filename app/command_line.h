@@ -1,4 +1,4 @@
-// The command line: --help and --version, and everything else refused.
+// The command line: --help, --version and --mute, and everything else refused.
 #pragma once
 
 #include <QString>
@@ -10,6 +10,7 @@ struct CommandLine {
     enum class Request { RunGame, ShowHelp, ShowVersion, Refused };
     Request request = Request::RunGame;
     QString error;  // why a Refused line was refused
+    bool mute = false;  // --mute: the game starts with its cues off (F6 turns them on)
 };
 
 // Reads the arguments (the program's name first). Needs no application object,

@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"unknown_short_option", {"-x"}, Request::Refused},
                     Case{"help_with_an_unknown_option", {"--help", "--bogus"}, Request::Refused},
                     Case{"a_file_name", {"kana.txt"}, Request::Refused},
-                    Case{"a_value_for_help", {"--help=yes"}, Request::Refused}),
+                    Case{"a_value_for_help", {"--help=yes"}, Request::Refused},
+                    Case{"mute", {"--mute"}, Request::RunGame},
+                    Case{"a_value_for_mute", {"--mute=no"}, Request::Refused}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Qt's own options are read again once Qt has taken them out; anything else is
@@ -50,6 +52,12 @@ TEST(CommandLineTest, TellsQtsOwnOptionsApart) {
     EXPECT_FALSE(NamesQtOption({"pikoran"}));
 }
 
+TEST(CommandLineTest, MuteIsOnlyWhatItSays) {
+    EXPECT_TRUE(pikoran::app::ParseCommandLine({"pikoran", "--mute"}).mute);
+    EXPECT_FALSE(pikoran::app::ParseCommandLine({"pikoran"}).mute);
+    EXPECT_EQ(pikoran::app::ParseCommandLine({"pikoran", "--mute", "--help"}).request, Request::ShowHelp);
+}
+
 TEST(CommandLineTest, RefusalNamesTheOption) {
     const CommandLine line = pikoran::app::ParseCommandLine({"pikoran", "--fullscreen"});
     EXPECT_TRUE(line.error.contains(QStringLiteral("fullscreen"))) << line.error.toStdString();
@@ -57,7 +65,7 @@ TEST(CommandLineTest, RefusalNamesTheOption) {
 
 TEST(CommandLineTest, HelpNamesEveryOptionAndTheRecord) {
     const QString help = pikoran::app::HelpText();
-    for (const char* word : {"Usage: pikoran", "--help", "-h,", "--version", "-v,", "hi.dat"}) {
+    for (const char* word : {"Usage: pikoran", "--help", "-h,", "--version", "-v,", "--mute", "hi.dat", "half its points"}) {
         EXPECT_TRUE(help.contains(QString::fromUtf8(word))) << word;
     }
     EXPECT_EQ(pikoran::app::VersionText(), QStringLiteral("pikoran " PIKORAN_TEST_VERSION "\n"));
@@ -65,7 +73,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndTheRecord) {
 
 TEST(CommandLineTest, HelpListsTheKeysForPlayingWithoutAMouse) {
     const QString help = pikoran::app::HelpText();
-    for (const char* key : {"1 ... 9, 0", "a letter", "Backspace", "F2", "F3", "F4", "Esc", "Tab", "F1", "Ctrl+Shift+Delete"}) {
+    for (const char* key : {"1 ... 9, 0", "a letter", "Backspace", "F2", "F3", "F4", "Esc", "Tab", "F1", "F5", "F6", "Ctrl+Shift+Delete", "without a clock"}) {
         EXPECT_TRUE(help.contains(QString::fromUtf8(key))) << key;
     }
 }

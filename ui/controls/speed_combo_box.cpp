@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace pikoran::ui {
 
@@ -43,6 +44,14 @@ void SpeedComboBox::setItemIndex(int index) {
     } else {
         chooseNoItem();
     }
+}
+
+void SpeedComboBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus() && !lineEdit()->hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void SpeedComboBox::changeIndex(int index) {

@@ -29,6 +29,9 @@ protected:
     // them on to the line edit; both paths are watched for Backspace and Delete.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The wheel changes the pace only once the list has the focus: scrolling past
+    // it must not change the game.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void noteKey(const QKeyEvent& event);
