@@ -47,7 +47,7 @@ SYMBOLS = {
     "■": "くろしかく", "△": "しろさんかく", "▲": "くろさんかく", "※": "こめじるし",
     "→": "みぎ やじるし", "←": "ひだり やじるし", "↑": "うえ やじるし", "↓": "した やじるし",
     "×": "かける", "÷": "わる", "±": "プラスマイナス", "♪": "おんぷ", "〒": "ゆうびん マーク",
-    "°": "ど", "℃": "せっしど", "ヽ": "カタカナ くりかえし", "ヾ": "カタカナ てんてん くりかえし",
+    "°": "ど きごう", "℃": "せっしど", "ヽ": "カタカナ くりかえし", "ヾ": "カタカナ てんてん くりかえし",
     "ゝ": "くりかえし", "ゞ": "てんてん くりかえし", "〜": "なみせん",
 }
 GREEK = ["アルファ", "ベータ", "ガンマ", "デルタ", "イプシロン", "ゼータ", "イータ", "シータ",
@@ -179,31 +179,38 @@ def read_kanjidic(path):
                     if r not in on:
                         on.append(r)
                 elif "ぁ" <= field[0] <= "ゖ":  # a reading only as a suffix ("-り") is left out
-                    r = field.rstrip("-").split(".")[0]
-                    if r and r not in kun:
-                        kun.append(r)
+                    stem, _, tail = field.rstrip("-").partition(".")
+                    for r in (stem, stem + tail[:-1]):
+                        if r and r not in kun:
+                            kun.append(r)
             kanji[c] = (on, kun, freq, grade)
     return kanji
 
 
-def read_common_words(path, kanji):
-    """(P) words of two kanji, both in kanjidic, with a reading in hiragana."""
+def read_words(path, kanji):
+    """Words of one or two kanji, all in kanjidic, with a reading in hiragana, and
+    whether EDICT marks them common (P)."""
     words = []
     with open(path, encoding="euc_jp", errors="replace") as f:
         for line in f:
-            if "(P)" not in line or " [" not in line:
+            if " [" not in line:
                 continue
             head, rest = line.split(" [", 1)
             reading = rest.split("]", 1)[0]
-            if len(head) == 2 and all(c in kanji for c in head) and all("ぁ" <= c <= "ゖ" for c in reading):
-                words.append((head, reading))
+            if len(head) <= 2 and all(c in kanji for c in head) and all("ぁ" <= c <= "ゖ" for c in reading):
+                words.append((head, reading, "(P)" in line))
     return sorted(set(words))
 
 
 def word_candidates(kanji, words):
     """For each kanji, (rank, word reading, its own reading) of the words it can be named by."""
     found = {}
-    for head, reading in words:
+    for head, reading, common in words:
+        tier = 0 if common else 2
+        if len(head) == 1:
+            if reading in kanji[head][1]:  # a word of its own, read by its own reading
+                found.setdefault(head, set()).add(((tier + 1, 0, 0, len(reading), reading), reading, None))
+            continue
         for pos in (0, 1):
             k, other = head[pos], head[1 - pos]
             k_on, k_kun = kanji[k][0], kanji[k][1]
@@ -218,9 +225,10 @@ def word_candidates(kanji, words):
                         rest = reading[:len(reading) - len(form)]
                         ok = any(rest in clipped(o) for o in o_all)
                     else:
-                        ok = False
-                    if ok and rest:
-                        rank = (pos, 0 if base in k_on else 1, kanji[other][2], len(reading), reading)
+                        continue
+                    # A word whose other half kanjidic can't account for comes last.
+                    if rest:
+                        rank = (tier + (0 if ok else 4), pos, 0 if base in k_on else 1, kanji[other][2], len(reading), reading)
                         found.setdefault(k, set()).add((rank, reading, base))
     return {k: sorted(v) for k, v in found.items()}
 
@@ -247,7 +255,7 @@ def main(argv):
     kanji, words = {}, []
     if len(argv) > 3:
         kanji = read_kanjidic(argv[2])
-        words = read_common_words(argv[3], kanji)
+        words = read_words(argv[3], kanji)
     candidates = word_candidates(kanji, words)
 
     names, taken = {}, set()
@@ -263,8 +271,10 @@ def main(argv):
         canonical = c.encode("cp932", errors="replace") == (bytes([code]) if code < 0x100 else code.to_bytes(2, "big"))
         table.append((code, c, canonical))
 
-    # Letters that are not kanji first, so their short names are theirs.
-    for code, c, canonical in table:
+    # Letters that are not kanji first, kana before symbols, so their short names are theirs.
+    def is_kana(c):
+        return "ぁ" <= c <= "ヶ" or "\uff61" <= c <= "\uff9f"
+    for code, c, canonical in sorted(table, key=lambda t: (not is_kana(t[1]), t[0])):
         if is_kanji(c):
             continue
         name = plain_name(c, code) if canonical else None
@@ -285,14 +295,14 @@ def main(argv):
             continue
         name = None
         for _, reading, base in candidates.get(c, []):
-            option = reading + " の " + base
+            option = reading + " の " + (base or "かんじ")
             if sound(option) not in taken:
                 name = option
                 break
         if name:
             claim(code, name, KANJI_WORD)
             continue
-        readings = kanji[c][0] + kanji[c][1]
+        readings = list(dict.fromkeys(kanji[c][0] + kanji[c][1]))
         for n in range(1, len(readings) + 1):
             option = " ".join(readings[:n]) + " と よむ かんじ"
             if sound(option) not in taken:
