@@ -16,6 +16,7 @@ PACKAGES=(
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fuse3 libfuse3-dev
   python3 wamerican-small wamerican wamerican-large wamerican-huge mecab-ipadic
+  wordnet-base edict kanjidic
   libx11-6 util-linux
   debhelper mmdebstrap openbox x11-utils qt6-wayland sway wtype
 )
