@@ -61,7 +61,7 @@ constexpr std::string_view kUsage =
     "  --exclude LIST  words no line may hold, one a line, UTF-8 (\"#\" comments,\n"
     "            \"word*\" for every word starting so), such as english.excluded and\n"
     "            japanese.excluded beside the game: a note for an answer that is one,\n"
-    "            starts with a \"word*\" entry or holds an entry of four letters or\n"
+    "            starts with a \"word*\" entry or holds an entry of five letters or\n"
     "            more (three for kana, two with a kanji), and for letters that can be\n"
     "            arranged into one. May be given more than once.\n"
     "  --help    this text\n"
@@ -189,7 +189,7 @@ struct Offence {
         for (const std::string& w : list.words) {
             const std::size_t n = CodePoints(w);
             const bool ascii = std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-            if (n >= 4 || (!ascii && n >= 3) || (HoldsKanji(w) && n >= 2)) inside.push_back(w);
+            if (n >= 5 || (!ascii && n >= 3) || (HoldsKanji(w) && n >= 2)) inside.push_back(w);
             byLetters.try_emplace(SortedLetters(w), w);
         }
     }

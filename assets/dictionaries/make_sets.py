@@ -198,6 +198,7 @@ def scowl(lists):
 class WordNet:
     def __init__(self, folder):
         self.synsets = {}  # (pos, offset) -> (lexfile, gloss, domains)
+        self.word_domains = {}  # (pos, offset, word) -> the usage domains of that word alone
         for pos in ("noun", "verb", "adj", "adv"):
             with open(os.path.join(folder, "data." + pos), encoding="utf-8", errors="replace") as f:
                 for line in f:
@@ -208,11 +209,20 @@ class WordNet:
                     count = int(fields[3], 16)
                     p = 4 + 2 * count
                     pointers = int(fields[p])
-                    domains = set()
+                    domains = set()  # usage domains of the whole synset
+                    word_domains = defaultdict(set)  # ... and of one of its words (lexical pointers)
                     for k in range(pointers):
-                        sym, target = fields[p + 1 + 4 * k], fields[p + 2 + 4 * k]
-                        if sym == ";u":
+                        sym, target, where = fields[p + 1 + 4 * k], fields[p + 2 + 4 * k], fields[p + 4 + 4 * k]
+                        if sym != ";u":
+                            continue
+                        if where == "0000":
                             domains.add(target)
+                        else:
+                            word_domains[int(where[:2], 16)].add(target)
+                    words = [fields[4 + 2 * k].lower() for k in range(count)]
+                    for number, marks in word_domains.items():
+                        if 1 <= number <= len(words):
+                            self.word_domains[(pos, fields[0], words[number - 1])] = marks
                     self.synsets[(pos, fields[0])] = (int(fields[1]), gloss.strip(), domains)
         self.senses = defaultdict(list)  # lemma -> [(pos, offset)], commonest sense first per pos
         for pos in ("noun", "verb", "adj", "adv"):
@@ -247,18 +257,24 @@ class WordNet:
                     for b in bases:
                         self.forms[b].add(form)
 
+    def domains(self, lemma, sense):
+        return self.synsets[sense][2] | self.word_domains.get((*sense, lemma), set())
+
+    def offensive_sense(self, lemma, sense):
+        return bool(self.domains(lemma, sense) & OFFENSIVE_DOMAINS) or bool(OFFENSIVE_GLOSS.search(self.synsets[sense][1]))
+
     def offensive(self, lemma):
-        for s in self.senses.get(lemma, ()):
-            _lex, gloss, domains = self.synsets[s]
-            if domains & OFFENSIVE_DOMAINS or OFFENSIVE_GLOSS.search(gloss):
-                return True
-        return False
+        """Whether the word's main meaning is an offensive one: its commonest sense, or
+        every sense it has (queen and fairy stay, for their other meanings)."""
+        senses = self.senses.get(lemma, ())
+        return bool(senses) and (self.offensive_sense(lemma, senses[0])
+                                 or all(self.offensive_sense(lemma, s) for s in senses))
 
     def everyday(self, lemma):
         """A word of its own: some sense that is neither old, local nor an abbreviation."""
         for s in self.senses.get(lemma, ()):
-            _lex, gloss, domains = self.synsets[s]
-            if not domains & (OLD_OR_LOCAL_DOMAINS | NOT_A_WORD_DOMAINS) and not OLD_GLOSS.match(gloss):
+            gloss = self.synsets[s][1]
+            if not self.domains(lemma, s) & (OLD_OR_LOCAL_DOMAINS | NOT_A_WORD_DOMAINS) and not OLD_GLOSS.match(gloss):
                 return True
         return False
 
@@ -316,9 +332,10 @@ def english(out_dir, work_dir, excluded, wordnet_dir, lists):
     hand_words = {w for w in hand_words if w.isascii()}
     hand_prefixes = {p for p in hand_prefixes if p.isascii()}
     marked = {w for w in wordnet.senses if wordnet.offensive(w)}
-    # Marked words of four letters or more are left out inside longer words too; shorter
-    # ones sit inside too many innocent words, so only they and their letters are.
-    offence = Offence(hand_words | marked, hand_prefixes, lambda w: len(w) >= 4)
+    # Words of five letters or more are left out inside longer words too; shorter ones
+    # sit inside too many innocent words (grape, canal), so only they and their letters
+    # are, and the hand-kept list's "word*" entries.
+    offence = Offence(hand_words | marked, hand_prefixes, lambda w: len(w) >= 5)
     offence.write(os.path.join(out_dir, "english.excluded"))
 
     groups = defaultdict(list)
@@ -479,7 +496,7 @@ def japanese(out_dir, work_dir, excluded, ipadic_dir, edict_path, kanjidic_path)
             kana_writing[word] = surface
 
     # Kana: every noun of the same kana is accepted; levels 1 and 2 are EDICT's common
-    # words, level 3 the rest of them and the commonest others, by IPAdic's cost.
+    # words, level 3 the rest of them and fewer of the commonest others, by IPAdic's cost.
     groups = defaultdict(list)
     for w in kana_cost:
         if cp932_ok(w):
@@ -508,7 +525,7 @@ def japanese(out_dir, work_dir, excluded, ipadic_dir, edict_path, kanjidic_path)
         l["level"] = 2
     for l in common[cut2:]:
         l["level"] = 3
-    rest3 = len(common) - cut2  # as many others as common words at level 3
+    rest3 = (len(common) - cut2) * 3 // 4  # at level 3, three others for four common words
     for i, l in enumerate(others):
         l["level"] = 3 if i < rest3 else 4 if i < rest3 + (len(others) - rest3) // 2 else 5
     write_levels(out_dir, work_dir, "kana", lines)

@@ -10,7 +10,8 @@ Each figure is computed here from the data and printed, then held to its bound:
 - every line deals and every answer is a board (pikoran-check --strict), and no
   answer, nor any arrangement of a line's letters, is an excluded word
   (pikoran-check --exclude with the lists written beside the sets, which must hold
-  every word the dictionaries mark offensive and the hand-kept list);
+  the hand-kept list, every word WordNet marks offensive in all its senses and every
+  word EDICT marks so);
 - the chance of a line being dealt solved, worked out here from its answers, is the
   one pikoran-check prints, at most 1 in 6 a line and 1 in 10 on average a file;
 - English lines accept every word of their letters from SCOWL's 50 list or smaller
@@ -169,19 +170,21 @@ def wordnet_tags_and_marks(folder):
             key, _n, count = line.split()
             if key.split("%")[0] in lemmas:
                 tags[key.split("%")[0]] += int(count)
-    marked = set()
+    # The words every sense of which WordNet marks offensive.
+    senses, offensive = Counter(), Counter()
     for pos in ("noun", "verb", "adj", "adv"):
         with open(os.path.join(folder, "data." + pos), encoding="utf-8", errors="replace") as f:
             for line in f:
                 if line.startswith("  "):
                     continue
                 fields = line.partition(" | ")[0].split()
-                if not any(fields[i] == ";u" and fields[i + 1] in OFFENSIVE_DOMAINS for i in range(len(fields) - 1)):
-                    continue
+                marked = any(fields[i] == ";u" and fields[i + 1] in OFFENSIVE_DOMAINS and fields[i + 3] == "0000"
+                             for i in range(len(fields) - 3))
                 for k in range(int(fields[3], 16)):
                     w = fields[4 + 2 * k].lower()
-                    if re.match(r"^[a-z]+$", w):
-                        marked.add(w)
+                    senses[w] += 1
+                    offensive[w] += marked
+    marked = {w for w in senses if re.match(r"^[a-z]+$", w) and offensive[w] == senses[w]}
     return tags, marked
 
 
@@ -190,7 +193,7 @@ def check_english(lines, data, listed):
     tags, marked = wordnet_tags_and_marks(data["wordnet"][0])
     missing = sorted(marked - listed)
     if missing:
-        fail(f"words WordNet marks offensive are not excluded: {missing[:10]}")
+        fail(f"words WordNet marks offensive in every sense are not excluded: {missing[:10]}")
     by_letters = defaultdict(set)
     for w, s in size.items():
         if s <= 50:

@@ -345,7 +345,7 @@ TEST_F(CheckTool, FileAverageOfTheChanceCountsDealableLinesOnly) {
 // from two letters are.
 TEST_F(CheckTool, ExclusionListGivesNotes) {
     const fs::path list = Write("excluded.txt",
-                                "# test words\nbadword\nnasty*\nrude\nick\n\xE3\x81\x86\xE3\x82\x93\xE3\x81\xA1\n"
+                                "# test words\nbadword\nnasty*\nrude\ngross\n\xE3\x81\x86\xE3\x82\x93\xE3\x81\xA1\n"
                                 "\xE6\xBC\xA2\xE5\xAD\x97\n");
     struct Case {
         std::string line;  // code page 932
@@ -355,9 +355,9 @@ TEST_F(CheckTool, ExclusionListGivesNotes) {
         {"abc", {}},
         {"badword", {"answer 1 is on the exclusion list"}},
         {"nastyone", {"answer 1 starts with the excluded \"nasty\""}},
-        {"crude,cured", {"answer 1 holds the excluded \"rude\""}},
+        {"grossly", {"answer 1 holds the excluded \"gross\""}},
         {"dure", {"the letters can be arranged into the excluded \"rude\""}},
-        {"sicko", {}},
+        {"crude,cured", {}},
         {"\x82\xa0\x82\xa4\x82\xf1\x82\xbf", {"answer 1 holds the excluded \"うんち\""}},
         {"\x91\xe5\x8a\xbf\x8e\x9a", {"answer 1 holds the excluded \"漢字\""}},
     };
