@@ -84,7 +84,8 @@ class Offence:
         self.words = set(words)
         self.prefixes = sorted(prefixes)
         self.keys = {key_of(w) for w in self.words}
-        self.inside = sorted(w for w in self.words if inside_min(w))
+        inside = sorted(w for w in self.words if inside_min(w))
+        self.inside = re.compile("|".join(map(re.escape, inside))) if inside else None
 
     def hits(self, answers):
         if key_of(answers[0]) in self.keys:
@@ -92,7 +93,7 @@ class Offence:
         for a in answers:
             if a in self.words or any(a.startswith(p) for p in self.prefixes):
                 return True
-            if any(w in a for w in self.inside):
+            if self.inside and self.inside.search(a):
                 return True
         return False
 
@@ -279,9 +280,10 @@ class WordNet:
         return False
 
     def glosses(self, lemma, lexfile=None):
+        """The word's definitions, commonest sense first; never an offensive sense's."""
         for s in self.senses.get(lemma, ()):
             lex, gloss, _domains = self.synsets[s]
-            if lexfile is None or lex == lexfile:
+            if (lexfile is None or lex == lexfile) and not self.offensive_sense(lemma, s):
                 yield gloss.split(";")[0].strip()
 
     def first_noun_lexfile(self, lemma):
