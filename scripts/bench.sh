@@ -110,13 +110,14 @@ say "loading and dealing (Google Benchmark, 5 repetitions each)"
 "$BUILD/bench/core_bench" >>"$ROWS" 2>"$LOGS/core.log"
 
 say "problem sets: made again from the dictionaries, then loaded and dealt from"
-# The build's own step (the Python word picker and pikoran-make), timed from scratch.
-rm -f "$BUILD"/assets/dictionaries/*.tsv "$BUILD"/bin/english-*.txt "$BUILD"/bin/kana-*.txt "$BUILD"/bin/kanji.txt
+# The build's own step (the Python set maker and the code page 932 copies), timed from scratch.
+rm -f "$BUILD"/assets/dictionaries/*.txt "$BUILD"/bin/english-*.txt "$BUILD"/bin/kana-*.txt "$BUILD"/bin/kanji-*.txt \
+  "$BUILD"/bin/*.hints "$BUILD"/bin/*.excluded
 SETS_START=$(date +%s%N)
 if cmake --build --preset release --target pikoran_assets >"$LOGS/problem_sets_build.log" 2>&1; then
   SETS_MS=$(( ($(date +%s%N) - SETS_START) / 1000000 ))
-  SETS_MET=$([ "$SETS_MS" -lt 10000 ] && echo yes || echo NO)
-  printf 'Make the problem sets from the dictionaries (word picker + pikoran-make)\t%d.%03d s\t-\t-\t< 10 s\t%s\n' \
+  SETS_MET=$([ "$SETS_MS" -lt 120000 ] && echo yes || echo NO)
+  printf 'Make the problem sets from the dictionaries (set maker + code page 932)\t%d.%03d s\t-\t-\t< 120 s\t%s\n' \
     $((SETS_MS / 1000)) $((SETS_MS % 1000)) "$SETS_MET" >>"$ROWS"
   "$BUILD/bench/problem_sets_bench" "$BUILD/bin" >>"$ROWS" 2>"$LOGS/problem_sets.log"
 else

@@ -15,8 +15,8 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev file procps librsvg2-bin lintian
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fuse3 libfuse3-dev
-  python3 wamerican-small wamerican wamerican-large wamerican-huge mecab-ipadic kanjidic edict
-  espeak-ng qt6-translations-l10n
+  python3 wamerican-small wamerican wamerican-large wamerican-huge mecab-ipadic
+  wordnet-base edict kanjidic espeak-ng qt6-translations-l10n
   libx11-6 util-linux
   debhelper mmdebstrap openbox x11-utils qt6-wayland sway wtype
 )

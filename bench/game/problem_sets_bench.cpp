@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name == "kanji.txt" || ((name.starts_with("english-") || name.starts_with("kana-")) && name.ends_with(".txt")))
+        const bool madeName = name.starts_with("english-") || name.starts_with("kana-") || name.starts_with("kanji-");
+        if (madeName && name.ends_with(".txt"))
             Add(made, entry.path());
     }
     if (made.files.empty() || handWritten.files.empty()) {

@@ -178,7 +178,8 @@ done
 for f in /usr/share/man/man6/pikoran.6.gz /usr/share/man/man1/pikoran-check.1.gz \
          /usr/share/man/man1/pikoran-make.1.gz \
          /usr/share/games/pikoran/english-all.txt /usr/share/games/pikoran/kana-all.txt \
-         /usr/share/games/pikoran/kanji.txt \
+         /usr/share/games/pikoran/kanji-all.txt /usr/share/games/pikoran/english-all.hints \
+         /usr/share/games/pikoran/english.excluded \
          /usr/share/doc/pikoran/changelog.gz /usr/share/doc/pikoran/copyright \
          /usr/share/icons/hicolor/scalable/apps/pikoran.svg /usr/share/applications/pikoran.desktop \
          /usr/share/games/pikoran/quiz1.wav /usr/share/games/pikoran/kana.txt; do

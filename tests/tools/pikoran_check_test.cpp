@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <cstdio>
 #include <filesystem>
@@ -288,6 +289,103 @@ TEST_F(CheckTool, HugeFilesAreRefusedAndUtf16IsConverted) {
     const ToolRun broken = Check({Write("broken.txt", std::string("\xFF\xFE\x00\xD8", 4)).string()});
     EXPECT_EQ(broken.status, 2);
     EXPECT_EQ(broken.err, "ファイル " + (dir_ / "broken.txt").string() + " の UTF-16 を変換できません\n");
+}
+
+// The chance that the shuffle deals a line already solved: the distinct orders of its
+// letters that spell an accepted answer, over all distinct orders of them.
+struct ChanceCase {
+    const char* name;
+    std::string line;  // code page 932
+    std::uint64_t solved;
+    std::uint64_t orders;
+};
+
+class DealChance : public CheckTool, public ::testing::WithParamInterface<ChanceCase> {};
+
+TEST_P(DealChance, CountsTheOrdersThatSpellAnAnswer) {
+    const ChanceCase& c = GetParam();
+    const ToolRun run = Check({"--json", Write("chance.txt", c.line + "\n").string()});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto [lines, summaries] = Parse(run.out);
+    const json& j = lines.at(1);
+    EXPECT_EQ(j.at("solved"), c.solved);
+    EXPECT_EQ(j.at("orders"), c.orders);
+    EXPECT_DOUBLE_EQ(j.at("chance").get<double>(), static_cast<double>(c.solved) / static_cast<double>(c.orders));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DealChance,
+    ::testing::Values(ChanceCase{"one_answer", "abc", 1, 6},
+                      ChanceCase{"two_of_three_orders_solved", "add,dad", 2, 3},
+                      ChanceCase{"repeated_letters_count_once", "aab", 1, 3},
+                      ChanceCase{"three_answers", "abcd,dcba,badc???", 3, 24},
+                      ChanceCase{"an_answer_given_twice_counts_once", "abc,abc", 1, 6},
+                      ChanceCase{"an_answer_no_order_makes_counts_not", "abc,abd", 1, 6},
+                      ChanceCase{"kana", "\x82\xa0\x82\xa2\x82\xa4,\x82\xa4\x82\xa2\x82\xa0", 2, 6},
+                      ChanceCase{"one_and_two_byte_letters", "\x82\xa0" "a,a\x82\xa0", 2, 2},
+                      ChanceCase{"ten_letters_stay_exact", "abcdefghij", 1, 3628800},
+                      ChanceCase{"ten_letters_of_two_kinds", "aaaaabbbbb", 1, 252}),
+    [](const ::testing::TestParamInfo<ChanceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CheckTool, FileAverageOfTheChanceCountsDealableLinesOnly) {
+    const fs::path file = Write("average.txt", "abc\nabcd?\nabcdefghijk\n");
+    const ToolRun run = Check({"--json", file.string()});
+    const auto [lines, summaries] = Parse(run.out);
+    EXPECT_DOUBLE_EQ(summaries.at(0).at("summary").at("average_chance").get<double>(), (1.0 / 6 + 1.0 / 24) / 2);
+    const ToolRun text = Check({file.string()});
+    const std::string first = ":1: ok  level \"\"  answers \"abc\" \"\" \"\"  letters \"a\" \"b\" \"c\"  solved at the deal 1/6\n";
+    EXPECT_NE(text.out.find(file.string() + first), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("; solved at the deal 10.42% on average"), std::string::npos) << text.out;
+}
+
+// --exclude: an answer on the list, under a "word*" entry or holding a long enough
+// entry gets a note, and so do letters that can be arranged into an entry. Short
+// English entries are not looked for inside other words, kana from three and kanji
+// from two letters are.
+TEST_F(CheckTool, ExclusionListGivesNotes) {
+    const fs::path list = Write("excluded.txt",
+                                "# test words\nbadword\nnasty*\nrude\ngross\n\xE3\x81\x86\xE3\x82\x93\xE3\x81\xA1\n"
+                                "\xE6\xBC\xA2\xE5\xAD\x97\n");
+    struct Case {
+        std::string line;  // code page 932
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {"abc", {}},
+        {"badword", {"answer 1 is on the exclusion list"}},
+        {"nastyone", {"answer 1 starts with the excluded \"nasty\""}},
+        {"grossly", {"answer 1 holds the excluded \"gross\""}},
+        {"dure", {"the letters can be arranged into the excluded \"rude\""}},
+        {"crude,cured", {}},
+        {"\x82\xa0\x82\xa4\x82\xf1\x82\xbf", {"answer 1 holds the excluded \"うんち\""}},
+        {"\x91\xe5\x8a\xbf\x8e\x9a", {"answer 1 holds the excluded \"漢字\""}},
+    };
+    std::string text;
+    for (const Case& c : cases) text += c.line + "\n";
+    const fs::path file = Write("lines.txt", text);
+    const ToolRun run = Check({"--json", "--exclude", list.string(), file.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto [lines, summaries] = Parse(run.out);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].line);
+        EXPECT_EQ(lines.at(static_cast<int>(i + 1)).at("notes"), json(cases[i].notes));
+    }
+    EXPECT_EQ(Check({"--strict", "--exclude", list.string(), file.string()}).status, 1);
+    EXPECT_EQ(Check({"--strict", file.string()}).status, 0) << "without the list nothing is noted";
+    EXPECT_EQ(Check({"--exclude", (dir_ / "missing").string(), file.string()}).status, 2);
+    EXPECT_EQ(Check({file.string(), "--exclude"}).status, 2);
+}
+
+// A first answer cut in the middle of a two-byte character: dealt, but noted.
+TEST_F(CheckTool, LoneLeadByteAtTheEndIsANote) {
+    const ToolRun run = Check({"--json", Write("cut.txt", "ab\x82\nab\x82\xa0\n").string()});
+    EXPECT_EQ(run.status, 0);
+    const auto [lines, summaries] = Parse(run.out);
+    ASSERT_EQ(lines.at(1).at("notes").size(), 1u);
+    EXPECT_NE(lines.at(1).at("notes")[0].get<std::string>().find("lone lead byte"), std::string::npos);
+    EXPECT_EQ(lines.at(2).at("notes"), json::array());
+    EXPECT_EQ(Check({"--strict", (dir_ / "cut.txt").string()}).status, 1);
 }
 
 TEST_F(CheckTool, HelpAndBadUsage) {
