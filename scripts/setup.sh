@@ -17,7 +17,7 @@ PACKAGES=(
   fuse3 libfuse3-dev
   python3 wamerican-small wamerican wamerican-large wamerican-huge mecab-ipadic
   libx11-6 util-linux
-  debhelper mmdebstrap openbox x11-utils qt6-wayland sway wtype
+  debhelper mmdebstrap openbox x11-utils qt6-wayland sway wtype autopkgtest
 )
 
 missing=()
