@@ -42,11 +42,16 @@ grep -zv '^debian/' "$build/files" >"$build/upstream-files" || true
 grep -z '^debian/' "$build/files" >"$build/debian-files"
 # Whatever the umask of the checkout (a clone may be 0700), a file is 644, or 755 when
 # it is executable.
-LC_ALL=C tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
-    --mode='u+rw,go=rX' --mtime="@$stamp" --transform="s,^,pikoran-$upstream/," \
-    -cf - --no-recursion --null -T "$build/upstream-files" | xz -T1 -6 -c >"$orig"
+normalised() {
+    LC_ALL=C tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+        --mode='u+rw,go=rX' --mtime="@$stamp" --transform="s,^,pikoran-$upstream/," \
+        -cf - --no-recursion --null -T "$1"
+}
+normalised "$build/upstream-files" | xz -T1 -6 -c >"$orig"
 tar -xJf "$orig" -C "$build"
-tar -cf - --null -T "$build/debian-files" | tar -xf - -C "$tree"
+# The same for debian/, so the .debian.tar does not depend on the checkout either.
+normalised "$build/debian-files" | tar -xf - -C "$build"
+find "$tree" -type d -exec chmod 755 {} +
 rm "$build/files" "$build/upstream-files" "$build/debian-files"
 
 if [ -n "$source_only" ]; then

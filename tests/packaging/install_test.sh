@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages as a maintainer and a new player meet them:
 #  - the 3.0 (quilt) source package is made twice, with another umask, and the two
-#    upstream tarballs must be byte-identical;
+#    must be byte-identical (the upstream tarball, the .debian.tar and the .dsc);
 #  - it is built in a clean Debian root that holds nothing but build-essential and
 #    the Build-Depends (so they are complete): all packages at once, then, in a folder
 #    of another name, minutes later, with another umask and time zone, the
@@ -117,7 +117,9 @@ for f in "${sources[@]}"; do [ -f "$f" ] || die "no $f"; done
 grep -qx 'Format: 3.0 (quilt)' "$dsc" || fail "the source package is not 3.0 (quilt): $(grep '^Format' "$dsc")"
 (umask 0077 && bash "$SOURCE/scripts/deb.sh" --source "$WORK/src-again" >/dev/null 2>"$WORK/deb-again.log") ||
     { cat "$WORK/deb-again.log"; die "the second source package"; }
-cmp -s "$orig" "$WORK/src-again/$(basename "$orig")" || fail "the upstream tarball differs between two makes"
+for f in "${sources[@]}"; do
+    cmp -s "$f" "$WORK/src-again/$(basename "$f")" || fail "$(basename "$f") differs between two makes"
+done
 tar -tvJf "$orig" | awk '$2 != "0/0" || ($1 != "-rw-r--r--" && $1 != "-rwxr-xr-x")' | head -n 5 | grep . &&
     fail "the upstream tarball holds files not owned by 0 or not 644/755 (above)"
 echo "a clean Debian 12 root with build-essential (mmdebstrap)"
