@@ -42,7 +42,7 @@ bench: setup
 	bash scripts/bench.sh
 
 # The Debian packages from debian/ with dpkg-buildpackage (see README):
-# build-deb/pikoran_*.deb and its -dbgsym. Needs the Build-Depends installed
+# build-deb/pikoran_*.deb, its -dbgsym and pikoran-data_*_all.deb. Needs the Build-Depends installed
 # ("sudo apt-get build-dep ./"); it installs nothing itself.
 deb:
 	bash scripts/deb.sh

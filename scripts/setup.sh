@@ -18,7 +18,7 @@ PACKAGES=(
   python3 wamerican-small wamerican wamerican-large wamerican-huge mecab-ipadic
   wordnet-base edict kanjidic espeak-ng qt6-translations-l10n
   libx11-6 util-linux
-  debhelper mmdebstrap openbox x11-utils qt6-wayland sway wtype
+  debhelper mmdebstrap openbox x11-utils qt6-wayland sway wtype autopkgtest
 )
 
 missing=()

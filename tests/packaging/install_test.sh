@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package as a maintainer and a new player meet it:
-#  - the source package is built twice in a clean Debian root that holds nothing but
-#    build-essential and the Build-Depends (so they are complete), in two folders of
-#    different names, minutes apart, with another umask and time zone, and the two
-#    builds must give byte-identical packages;
+# The Debian packages as a maintainer and a new player meet them:
+#  - the 3.0 (quilt) source package is made twice, with another umask, and the two
+#    must be byte-identical (the upstream tarball, the .debian.tar and the .dsc);
+#  - it is built in a clean Debian root that holds nothing but build-essential and
+#    the Build-Depends (so they are complete): all packages at once, then, in a folder
+#    of another name, minutes later, with another umask and time zone, the
+#    architecture-dependent ones alone (-B) and the architecture-independent
+#    pikoran-data alone (-A); every package must be byte-identical between the two;
 #    the build prints no compiler warning; lintian (any error or warning fails) on
 #    the source and the binary packages;
+#  - autopkgtest runs debian/tests on this machine (the null testbed) against the
+#    packages just built;
 #  - in a second clean root, the package is installed with its Recommends and played
 #    by keyboard on a headless Wayland compositor (sway, keys from wtype), natively;
 #  - on this machine it is installed, fits its window at 150 % under openbox, is
@@ -25,7 +30,7 @@ readonly SOURCE=$1 BUILD=$2
 
 skip() { echo "SKIP: $*"; exit $SKIPPED; }
 [ "$(id -u)" = 0 ] || skip "needs root: it installs the package and adds a user"
-for tool in lintian dpkg-deb dpkg-source apt-get useradd userdel runuser mount unshare chroot flock \
+for tool in lintian autopkgtest dpkg-deb dpkg-source apt-get useradd userdel runuser mount unshare chroot flock \
             Xvfb xdotool identify iconv readelf mmdebstrap openbox xwininfo; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
 done
@@ -34,7 +39,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # One install test at a time on this machine: the package database is shared.
 exec 9>/run/lock/pikoran-install-test.lock
 flock -w 1800 9 || { echo "FAIL: another install test held the lock for 30 minutes"; exit 1; }
-if dpkg-query -W -f='${Status}' pikoran 2>/dev/null | grep -q 'installed'; then
+# (Status-Status: "not-installed" holds the word "installed" too.)
+if dpkg-query -W -f='${db:Status-Status}\n' pikoran pikoran-data 2>/dev/null | grep -qvx 'not-installed'; then
     skip "a pikoran package is installed already; not replacing it"
 fi
 
@@ -45,7 +51,7 @@ XVFB_PID="" GAME_PID="" MOUNTED="" USER_ADDED="" INSTALLED=""
 cleanup() {
     if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null; fi
     if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
-    if [ -n "$INSTALLED" ]; then apt-get remove -y -qq -o DPkg::Lock::Timeout=600 pikoran >/dev/null 2>&1; fi
+    if [ -n "$INSTALLED" ]; then apt-get remove -y -qq -o DPkg::Lock::Timeout=600 pikoran pikoran-data >/dev/null 2>&1; fi
     if [ -n "$USER_ADDED" ]; then
         # whatever the player still runs (a game that a failed check left open)
         for pid in $(ps -o pid= -u "$PLAYER" 2>/dev/null); do kill "$pid" 2>/dev/null; done
@@ -76,8 +82,9 @@ poll() {
         sleep 0.2
     done
 }
-install_deb() { apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "$1" >"$WORK/apt.log" 2>&1; }
+install_deb() { apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=600 "$@" >"$WORK/apt.log" 2>&1; }
 version=$(sed -n 's/^project(pikoran VERSION \([0-9.]*\) .*/\1/p' "$SOURCE/CMakeLists.txt")
+debversion=$(dpkg-parsechangelog -l "$SOURCE/debian/changelog" -S Version)
 
 # in_root ROOT COMMAND...: runs COMMAND in the unpacked root ROOT, with /proc, and
 # fresh /tmp, /run and /dev/shm, in a mount and process namespace of its own: the
@@ -104,38 +111,60 @@ unpack() {
 echo "making the source package (scripts/deb.sh --source)"
 dsc=$(bash "$SOURCE/scripts/deb.sh" --source "$WORK/src" 2>"$WORK/deb.log" | tail -n 1) || { cat "$WORK/deb.log"; die "no source package"; }
 [ -f "$dsc" ] || die "no source package: $dsc"
+orig=$(dirname "$dsc")/pikoran_$version.orig.tar.xz
+sources=("$dsc" "$orig" "${dsc%.dsc}.debian.tar.xz")
+for f in "${sources[@]}"; do [ -f "$f" ] || die "no $f"; done
+grep -qx 'Format: 3.0 (quilt)' "$dsc" || fail "the source package is not 3.0 (quilt): $(grep '^Format' "$dsc")"
+(umask 0077 && bash "$SOURCE/scripts/deb.sh" --source "$WORK/src-again" >/dev/null 2>"$WORK/deb-again.log") ||
+    { cat "$WORK/deb-again.log"; die "the second source package"; }
+for f in "${sources[@]}"; do
+    cmp -s "$f" "$WORK/src-again/$(basename "$f")" || fail "$(basename "$f") differs between two makes"
+done
+tar -tvJf "$orig" | awk '$2 != "0/0" || ($1 != "-rw-r--r--" && $1 != "-rwxr-xr-x")' | head -n 5 | grep . &&
+    fail "the upstream tarball holds files not owned by 0 or not 644/755 (above)"
 echo "a clean Debian 12 root with build-essential (mmdebstrap)"
 mmdebstrap --variant=buildd --mode=root --include=ca-certificates bookworm "$WORK/base.tar" \
     >"$WORK/mmdebstrap.log" 2>&1 || { tail -n 30 "$WORK/mmdebstrap.log"; die "mmdebstrap"; }
 builder=$(unpack builder)
 
-# build_in_root FOLDER UMASK TZ: unpacks the source package in FOLDER of the root and
-# builds it there, with that umask and time zone.
+# build_in_root FOLDER UMASK TZ KIND...: unpacks the source package in FOLDER of the
+# root and builds it there, with that umask and time zone, once for each KIND of
+# build (-b, -B, -A).
 build_in_root() {
     local folder=$1
     mkdir -p "$builder$folder"
-    cp "$dsc" "${dsc%.dsc}.tar.xz" "$builder$folder/"
+    shift
+    cp "${sources[@]}" "$builder$folder/"
     in_root "$builder" sh -c '
-        umask "$3" && export TZ="$4" &&
-        cd "$1" && dpkg-source -x "$2" source >/dev/null &&
-        cd source && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b' \
-        sh "$folder" "$(basename "$dsc")" "$2" "$3" >"$WORK/build$(echo "$folder" | tr / _).log" 2>&1
+        umask "$3" && export TZ="$4" && folder=$1 dsc=$2 && shift 4 &&
+        cd "$folder" && dpkg-source -x "$dsc" source >/dev/null && cd source &&
+        for kind in "$@"; do
+            DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc "$kind" || exit 1
+        done' \
+        sh "$folder" "$(basename "$dsc")" "$@" >"$WORK/build$(echo "$folder" | tr / _).log" 2>&1
 }
 mkdir -p "$builder/srv/first"
-cp "$dsc" "${dsc%.dsc}.tar.xz" "$builder/srv/first/"
+cp "${sources[@]}" "$builder/srv/first/"
 in_root "$builder" sh -c 'apt-get update -qq &&
     apt-get build-dep -y -qq --no-install-recommends "/srv/first/$1"' sh "$(basename "$dsc")" \
     >"$WORK/build-dep.log" 2>&1 || { tail -n 30 "$WORK/build-dep.log"; die "apt-get build-dep in the clean root"; }
 echo "building in /srv/first"
-build_in_root /srv/first 0022 UTC || { tail -n 40 "$WORK/build_srv_first.log"; die "the package did not build in a clean root"; }
+build_in_root /srv/first 0022 UTC -b || { tail -n 40 "$WORK/build_srv_first.log"; die "the package did not build in a clean root"; }
 first=$(ls "$builder"/srv/first/*.deb)
 deb=$(ls "$builder"/srv/first/pikoran_*.deb)
-[ -f "$deb" ] && [ -f "$(ls "$builder"/srv/first/pikoran-dbgsym_*.deb)" ] || die "no pikoran and pikoran-dbgsym packages: $first"
+data_deb=$(ls "$builder"/srv/first/pikoran-data_*_all.deb)
+[ -f "$deb" ] && [ -f "$data_deb" ] && [ -f "$(ls "$builder"/srv/first/pikoran-dbgsym_*.deb)" ] ||
+    die "no pikoran, pikoran-data and pikoran-dbgsym packages: $first"
+dpkg-deb -f "$deb" Depends | grep -qF "pikoran-data (= $debversion)" || fail "pikoran does not depend on pikoran-data (= $debversion)"
+[ "$(dpkg-deb -f "$data_deb" Architecture) $(dpkg-deb -f "$data_deb" Multi-Arch)" = "all foreign" ] ||
+    fail "pikoran-data is not Architecture: all, Multi-Arch: foreign"
+dpkg-deb -c "$deb" | grep -q '/usr/share/games/pikoran/.' && fail "pikoran holds problem sets or sounds: they belong in pikoran-data"
+dpkg-deb -c "$data_deb" | grep -qE '/usr/(games|bin)/.' && fail "pikoran-data holds programs"
 warnings=$(grep -E 'warning:' "$WORK/build_srv_first.log" | grep -v '^dpkg' | sort -u)
 [ -z "$warnings" ] || fail "the build prints warnings:
 $warnings"
-echo "building again in /var/tmp/another-folder-name, minutes later, another umask and time zone"
-build_in_root /var/tmp/another-folder-name 0002 Asia/Tokyo || { tail -n 40 "$WORK/build_var_tmp_another-folder-name.log"; die "the second build failed"; }
+echo "building again in /var/tmp/another-folder-name, minutes later, another umask and time zone: -B, then -A"
+build_in_root /var/tmp/another-folder-name 0002 Asia/Tokyo -B -A || { tail -n 40 "$WORK/build_var_tmp_another-folder-name.log"; die "the second build failed"; }
 for f in $first; do
     again=$builder/var/tmp/another-folder-name/$(basename "$f")
     if ! cmp -s "$f" "$again"; then
@@ -146,8 +175,8 @@ for f in $first; do
     fi
 done
 
-echo "lintian -I -E --pedantic on the source and binary packages:"
-lintian -I -E --pedantic --fail-on error,warning "$dsc" $first >"$WORK/lintian.log" 2>&1
+echo "lintian -i -I -E --pedantic on the source and binary packages:"
+lintian -i -I -E --pedantic --fail-on error,warning "$dsc" $first >"$WORK/lintian.log" 2>&1
 lintian_status=$?
 sed 's/^/    /' "$WORK/lintian.log"
 [ "$lintian_status" = 0 ] || fail "lintian reports an error or a warning (status $lintian_status)"
@@ -156,10 +185,10 @@ grep -q '^[EW]: ' "$WORK/lintian.log" && fail "lintian: errors or warnings above
 # ---- a clean root: installed with its Recommends, played on Wayland ---------------------
 player_root=$(unpack player)
 echo "installing in a clean root; sway and wtype beside it"
-cp "$deb" "$player_root/root/"
+cp "$deb" "$data_deb" "$player_root/root/"
 in_root "$player_root" sh -c 'apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/root/$1" &&
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sway wtype' sh "$(basename "$deb")" \
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/root/$1" "/root/$2" &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sway wtype' sh "$(basename "$deb")" "$(basename "$data_deb")" \
     >"$WORK/root-install.log" 2>&1 || { tail -n 30 "$WORK/root-install.log"; die "installing in a clean root"; }
 in_root "$player_root" dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed' ||
     fail "qt6-wayland did not come with the package's Recommends"
@@ -169,9 +198,16 @@ wayland_status=$?
 sed 's/^/    /' "$WORK/wayland.log"
 [ "$wayland_status" = 0 ] || fail "the game on Wayland (status $wayland_status)"
 
-# ---- install ------------------------------------------------------------------------
-install_deb "$deb" || { cat "$WORK/apt.log"; die "apt-get install"; }
+# ---- autopkgtest on this machine: it installs the packages it tests -------------------
+echo "autopkgtest on the null testbed:"
 INSTALLED=1
+autopkgtest --output-dir "$WORK/autopkgtest" "$deb" "$data_deb" "$dsc" -- null >"$WORK/autopkgtest.log" 2>&1
+autopkgtest_status=$?
+grep -E '^(play-by-keys|check-sets) ' "$WORK/autopkgtest.log" | sed 's/^/    /'
+[ "$autopkgtest_status" = 0 ] || { tail -n 40 "$WORK/autopkgtest.log"; fail "autopkgtest (status $autopkgtest_status)"; }
+
+# ---- install ------------------------------------------------------------------------
+install_deb "$deb" "$data_deb" || { cat "$WORK/apt.log"; die "apt-get install"; }
 for f in /usr/games/pikoran /usr/bin/pikoran-check /usr/bin/pikoran-make; do
     [ -x "$f" ] || fail "$f not installed"
 done
@@ -180,7 +216,8 @@ for f in /usr/share/man/man6/pikoran.6.gz /usr/share/man/man1/pikoran-check.1.gz
          /usr/share/games/pikoran/english-all.txt /usr/share/games/pikoran/kana-all.txt \
          /usr/share/games/pikoran/kanji-all.txt /usr/share/games/pikoran/english-all.hints \
          /usr/share/games/pikoran/english.excluded \
-         /usr/share/doc/pikoran/changelog.gz /usr/share/doc/pikoran/copyright \
+         /usr/share/doc/pikoran/changelog.Debian.gz /usr/share/doc/pikoran/copyright \
+         /usr/share/doc/pikoran-data/changelog.Debian.gz /usr/share/doc/pikoran-data/copyright \
          /usr/share/icons/hicolor/scalable/apps/pikoran.svg /usr/share/applications/pikoran.desktop \
          /usr/share/games/pikoran/quiz1.wav /usr/share/games/pikoran/kana.txt; do
     [ -f "$f" ] || fail "$f not installed"
@@ -196,6 +233,16 @@ for page in man6/pikoran.6.gz man1/pikoran-check.1.gz; do
     zcat "/usr/share/man/$page" | head -n 1 | grep -qF "\"pikoran $version\"" || fail "$page does not name version $version"
 done
 pikoran-check --version | grep -qx "pikoran-check $version" || fail "pikoran-check --version"
+# Each page's SEE ALSO names the other two and the README, which must be where it says.
+for page in man6/pikoran.6.gz man1/pikoran-check.1.gz man1/pikoran-make.1.gz; do
+    see_also=$(zcat "/usr/share/man/$page" | sed -n '/^\.SH SEE ALSO/,$p')
+    for other in 'pikoran (6)' 'pikoran\-check (1)' 'pikoran\-make (1)'; do
+        case $page in */"$(echo "$other" | sed 's/\\//; s/ (\(.\))/.\1/')".gz) continue ;; esac
+        grep -qF ".BR $other" <<<"$see_also" || fail "$page: SEE ALSO does not name $other"
+    done
+    readme=$(sed -n 's/^\.IR \(\/usr\/share\/doc\/[^ ]*README[^ ]*\) .*/\1/p' <<<"$see_also" | sed 's/\\-/-/g')
+    [ -n "$readme" ] && [ -f "$readme" ] || fail "$page: SEE ALSO names no installed README: ${readme:-none}"
+done
 
 echo "the installed game at 150 % under openbox:"
 bash "$SOURCE/tests/packaging/window_fit.sh" /usr/games/pikoran 1.5 >"$WORK/fit.log" 2>&1
@@ -275,15 +322,20 @@ quit
 rm "$game/english.txt"
 printf 'mine,enim\r\n' >"$game/english.txt"
 chown "$PLAYER:" "$game/english.txt"
-dpkg-deb -R "$deb" "$WORK/v2" || die "unpacking the package"
+dpkg-deb -R "$data_deb" "$WORK/v2" || die "unpacking pikoran-data"
 printf 'upgrade,gradeup\r\n' >>"$WORK/v2/usr/share/games/pikoran/kana.txt"
 printf 'new,set\r\n' >>"$WORK/v2/usr/share/games/pikoran/english.txt"
 printf 'added,dedda\r\n' >"$WORK/v2/usr/share/games/pikoran/added.txt"
-sed -i "s/^Version: .*/Version: $version+1/" "$WORK/v2/DEBIAN/control"
+dpkg-deb -R "$deb" "$WORK/v2-game" || die "unpacking pikoran"
+new=$debversion+1
+sed -i "s/^Version: .*/Version: $new/" "$WORK/v2/DEBIAN/control" "$WORK/v2-game/DEBIAN/control"
+sed -i "s/pikoran-data (= [^)]*)/pikoran-data (= $new)/" "$WORK/v2-game/DEBIAN/control"
 (cd "$WORK/v2" && find usr -type f -exec md5sum {} + >DEBIAN/md5sums)
-dpkg-deb --root-owner-group -b "$WORK/v2" "$WORK/pikoran_${version}+1_amd64.deb" >/dev/null || die "packing the new release"
-install_deb "$WORK/pikoran_${version}+1_amd64.deb" || { cat "$WORK/apt.log"; die "upgrade"; }
-[ "$(dpkg-query -W -f='${Version}' pikoran)" = "$version+1" ] || fail "the upgrade did not install"
+dpkg-deb --root-owner-group -b "$WORK/v2" "$WORK/pikoran-data_${new}_all.deb" >/dev/null &&
+    dpkg-deb --root-owner-group -b "$WORK/v2-game" "$WORK/pikoran_${new}_amd64.deb" >/dev/null || die "packing the new release"
+install_deb "$WORK/pikoran_${new}_amd64.deb" "$WORK/pikoran-data_${new}_all.deb" || { cat "$WORK/apt.log"; die "upgrade"; }
+[ "$(dpkg-query -W -f='${Version}' pikoran) $(dpkg-query -W -f='${Version}' pikoran-data)" = "$new $new" ] ||
+    fail "the upgrade did not install"
 
 play
 cmp -s "$game/kana.txt" /usr/share/games/pikoran/kana.txt || fail "the player does not see the new kana.txt"
@@ -316,7 +368,7 @@ grep -q "$WORK/mnt/shared" "$WORK/refused.log" || fail "the refusal does not nam
 [ -z "$(ls -A "$WORK/mnt/shared")" ] || fail "files made in a folder others can write to"
 
 # ---- remove ---------------------------------------------------------------------------------
-apt-get remove -y -qq -o DPkg::Lock::Timeout=600 pikoran >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log"; fail "apt-get remove"; }
+apt-get remove -y -qq -o DPkg::Lock::Timeout=600 pikoran pikoran-data >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log"; fail "apt-get remove"; }
 INSTALLED=""
 [ ! -e /usr/games/pikoran ] && [ ! -e /usr/share/games/pikoran ] || fail "files left after removal"
 [ "$(cat "$game/hi.dat")" = "$best" ] || fail "the removal touched the player's record"

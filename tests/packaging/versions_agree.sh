@@ -13,10 +13,11 @@ version=$(sed -n 's/^project(pikoran VERSION \([0-9.]*\) .*/\1/p' "$SOURCE/CMake
 [ -n "$version" ] || { echo "FAIL: no version in project() of CMakeLists.txt"; exit 1; }
 echo "version: $version"
 
-# debian/changelog: "pikoran (1.0.0)" for this native package; its date is the release's.
+# debian/changelog: "pikoran (1.0.0-1)", the upstream version and a Debian revision;
+# its date is the release's.
 head=$(head -n 1 "$SOURCE/debian/changelog")
-[ "$(sed -n '1s/^pikoran (\([^)]*\)).*/\1/p' "$SOURCE/debian/changelog")" = "$version" ] ||
-    fail "debian/changelog's newest entry is not $version: $head"
+[[ $(sed -n '1s/^pikoran (\([^)]*\)).*/\1/p' "$SOURCE/debian/changelog") =~ ^${version//./\\.}-[0-9][0-9a-z.+~]*$ ]] ||
+    fail "debian/changelog's newest entry is not $version with a Debian revision: $head"
 stamp=$(sed -n '0,/^ -- /s/^ -- .*>  \(.*\)$/\1/p' "$SOURCE/debian/changelog")
 date=$(LC_ALL=C date -u -d "$stamp" +%F) || fail "no date in debian/changelog: $stamp"
 month=$(LC_ALL=C date -u -d "$stamp" '+%B %Y')
