@@ -36,7 +36,9 @@ void AppendHexByte(std::string& out, unsigned char b) {
     out += kHex[b & 0x0F];
 }
 
-std::string PrintableText(std::string_view bytes) {
+namespace {
+
+std::string Escaped(std::string_view bytes, bool controlsToo) {
     std::string out;
     out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -44,7 +46,7 @@ std::string PrintableText(std::string_view bytes) {
     while (p < end) {
         const std::size_t size = Utf8SequenceSize(p, end);
         const std::size_t taken = size == 0 ? 1 : size;
-        if (size == 0 || Hidden(p, size)) {
+        if (size == 0 || (controlsToo && Hidden(p, size))) {
             for (std::size_t k = 0; k < taken; ++k) AppendHexByte(out, p[k]);
         } else {
             out.append(reinterpret_cast<const char*>(p), taken);
@@ -53,5 +55,11 @@ std::string PrintableText(std::string_view bytes) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string PrintableText(std::string_view bytes) { return Escaped(bytes, true); }
+
+std::string WellFormedText(std::string_view bytes) { return Escaped(bytes, false); }
 
 }  // namespace pikoran

@@ -56,5 +56,8 @@ void AppendHexByte(std::string& out, unsigned char b);
 // turn the direction of text come out as "\xNN" per byte, so nothing can move the
 // cursor, colour the terminal, start a line of its own or reorder what follows.
 [[nodiscard]] std::string PrintableText(std::string_view bytes);
+// The same for a writer that escapes control characters itself (JSON): only the
+// bytes that are no UTF-8 come out as "\xNN", so the result is always well-formed.
+[[nodiscard]] std::string WellFormedText(std::string_view bytes);
 
 }  // namespace pikoran

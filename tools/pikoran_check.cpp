@@ -24,6 +24,7 @@
 #include "problem_line.h"
 #include "problem_maker.h"
 #include "utf8_cp932.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -272,55 +273,12 @@ std::string_view ErrorText(LineRefusal refusal) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string Hex(unsigned char b) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    return {'\\', 'x', kDigits[b >> 4], kDigits[b & 0xF]};
-}
-
-// Length of the well-formed UTF-8 sequence at s[i], 0 when there is none.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-    const auto at = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0x100u; };
-    const auto cont = [](unsigned b, unsigned lo = 0x80, unsigned hi = 0xBF) { return b >= lo && b <= hi; };
-    const unsigned b = at(i);
-    if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF && cont(at(i + 1))) return 2;
-    if (b >= 0xE0 && b <= 0xEF && cont(at(i + 1), b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF) &&
-        cont(at(i + 2)))
-        return 3;
-    if (b >= 0xF0 && b <= 0xF4 && cont(at(i + 1), b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF) &&
-        cont(at(i + 2)) && cont(at(i + 3)))
-        return 4;
-    return 0;
-}
-
 // A file name as it may be printed: bytes that are no UTF-8 come out as \xNN, and so
 // (unless JSON escapes them itself) do control characters and the marks that turn
 // the direction of text, so no name can move the cursor, colour the terminal or
 // start a report line of its own.
 std::string ShownName(std::string_view name, bool forJson) {
-    std::string out;
-    for (std::size_t i = 0; i < name.size();) {
-        const std::size_t n = Utf8Length(name, i);
-        const auto b = static_cast<unsigned char>(name[i]);
-        bool escape = n == 0;
-        if (n == 1) escape = !forJson && (b < 0x20 || b == 0x7F);
-        // C1 controls (U+0080 to U+009F), and U+200E/F, U+202A to U+202E, U+2066 to U+2069.
-        if (n == 2) escape = !forJson && b == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
-        if (n == 3 && !forJson && b == 0xE2) {
-            const auto b1 = static_cast<unsigned char>(name[i + 1]);
-            const auto b2 = static_cast<unsigned char>(name[i + 2]);
-            escape = (b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) ||
-                     (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9);
-        }
-        const std::size_t len = n == 0 ? 1 : n;
-        if (escape) {
-            for (std::size_t k = 0; k < len; ++k) out += Hex(static_cast<unsigned char>(name[i + k]));
-        } else {
-            out.append(name.substr(i, len));
-        }
-        i += len;
-    }
-    return out;
+    return forJson ? pikoran::WellFormedText(name) : pikoran::PrintableText(name);
 }
 
 std::string TooLargeMessage(const std::string& shown) {
