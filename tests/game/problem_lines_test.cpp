@@ -26,5 +26,59 @@ TEST(ProblemLines, EraseEmptyKeepsLinesOfSpacesAndTheOrder) {
     EXPECT_EQ(ProblemLines(std::vector<std::string>{"", "x", ""}).ToVector(), (std::vector<std::string>{"", "x", ""}));
 }
 
+// Lines are found from every sixteenth line's start: each line of a long file, with
+// every kind of break and empty lines among them, comes out at its own number,
+// before and after the empty ones are dropped.
+TEST(ProblemLines, EveryLineOfALongFileIsFoundByItsNumber) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    const char* const breaks[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 200; ++i) {
+        const std::string line = i % 7 == 3 || i % 16 == 0 ? "" : "line" + std::to_string(i) + (i % 5 == 0 ? " " : "");
+        expected.push_back(line);
+        bytes += line;
+        bytes += breaks[i % 3];
+    }
+    ASSERT_EQ(SplitLines(bytes).lines, expected);
+    ProblemLines lines = ProblemLines::Cut(bytes);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+
+    std::erase(expected, "");
+    lines.EraseEmpty();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines.line(i), expected[i]) << "line " << i;
+    EXPECT_EQ(lines.ToVector(), expected);
+    lines.EraseEmpty();
+    EXPECT_EQ(lines.size(), expected.size());
+}
+
+// What a loaded file costs stays within half its size again, however short its
+// lines: a file of nothing but line ends is the most lines there can be.
+TEST(ProblemLines, HoldTheTextOnceWithASmallTable) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"only LF", std::string(1 << 20, '\n')},
+        {"only CR LF", [] {
+             std::string s;
+             for (int i = 0; i < (1 << 19); ++i) s += "\r\n";
+             return s;
+         }()},
+        {"one letter a line", [] {
+             std::string s;
+             for (int i = 0; i < (1 << 19); ++i) s += "a\n";
+             return s;
+         }()},
+    };
+    for (const Case& c : cases) {
+        const std::size_t size = c.bytes.size();
+        const ProblemLines lines = ProblemLines::Cut(c.bytes);
+        EXPECT_LE(lines.heldBytes(), size + size / 2) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace pikoran
