@@ -235,7 +235,12 @@ std::optional<std::size_t> ConvertUtf8(Cp932Codes& codes, const char* in, std::s
             p = run;
             continue;
         }
-        const std::size_t size = SequenceSize(p, end);
+        // Kana and most kanji are three bytes led by 0xE1 ... 0xEF (0xED aside, whose
+        // second byte is narrower): taken here without the general look.
+        const unsigned lead = *p;
+        const bool plainThree = lead >= 0xE1 && lead <= 0xEF && lead != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                                (p[2] & 0xC0) == 0x80;
+        const std::size_t size = plainThree ? 3 : SequenceSize(p, end);
         std::uint16_t code = kNoCode;
         if (size == 2) {
             code = codes((p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu));

@@ -380,6 +380,10 @@ int Run(const std::string& cueSource) {
             clickMs.push_back(ms);
     }
     std::fprintf(stderr, "clicks: %zu measured, %d without a repaint\n", clickMs.size(), unseen);
+    // Every sample in the order taken, so two runs can be compared beyond their percentiles.
+    std::fprintf(stderr, "clicks: click to repaint, ms:");
+    for (const double ms : clickMs) std::fprintf(stderr, " %.3f", ms);
+    std::fprintf(stderr, "\n");
     int opensDuringPlay = cueFiles.take();  // the form's own cues: deals, clicks, time-outs
 
     // Cues: how long the call takes that starts one, on a player like the window's.
