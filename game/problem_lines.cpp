@@ -1,8 +1,13 @@
 // The lines of a loaded problem file.
 #include "problem_lines.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "line_breaks.h"
 
@@ -28,20 +33,89 @@ ProblemLines::ProblemLines(const std::vector<std::string>& lines) {
     Index();
 }
 
+namespace {
+
+// Where the LFs and CRs of a block of sixteen bytes are, bit i for byte i.
+struct BreakMasks {
+    unsigned lf;
+    unsigned cr;
+};
+
+BreakMasks MasksAt(const char* p) noexcept {
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')))),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))))};
+#else
+    BreakMasks m{0, 0};
+    for (unsigned i = 0; i < 16; ++i) {
+        m.lf |= static_cast<unsigned>(p[i] == '\n') << i;
+        m.cr |= static_cast<unsigned>(p[i] == '\r') << i;
+    }
+    return m;
+#endif
+}
+
+// Set bits of a 16-bit mask, without the library call std::popcount becomes on
+// processors that may lack the instruction.
+unsigned Bits16(unsigned x) noexcept {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
+}  // namespace
+
+// Sixteen bytes at a time, and no step per line: a line starts behind each LF, so
+// the lines of a block are the bits of a mask, counted at once; only every
+// sixteenth line is looked for one by one.
 void ProblemLines::Index() {
-    starts_.clear();
-    count_ = 0;
     char* const data = bytes_.data();
     const std::size_t n = bytes_.size();
-    detail::ForEachLine(data, n, [&](std::size_t begin, std::size_t size) {
-        // A lone CR becomes an LF, so every line ends at the next LF. The cutter
-        // looks at the break only after this, and takes an LF and a lone CR alike.
-        const std::size_t end = begin + size;
-        if (end < n && data[end] == '\r' && (end + 1 == n || data[end + 1] != '\n')) data[end] = '\n';
-        if (size == 0 && emptyDropped_) return;
-        if (count_ % kStride == 0) starts_.push_back(static_cast<std::uint32_t>(begin));
-        ++count_;
-    });
+    const bool dropEmpty = emptyDropped_;
+    std::size_t count = 0;
+    std::size_t next = 0;  // the number of the next line whose start is kept
+    std::vector<std::uint32_t> starts;
+    unsigned carry = n > 0 ? 1 : 0;  // a line starts at the first byte of the block
+    for (std::size_t base = 0; base < n; base += 16) {
+        const std::size_t valid = n - base < 16 ? n - base : 16;
+        const unsigned inText = valid == 16 ? 0xFFFFu : (1u << valid) - 1;
+        BreakMasks m{0, 0};
+        if (valid == 16) {
+            m = MasksAt(data + base);
+        } else {
+            char tail[16] = {};  // NULs break nothing
+            std::memcpy(tail, data + base, valid);
+            m = MasksAt(tail);
+        }
+        // A CR with no LF behind it becomes an LF, so that every line ends at an LF.
+        const unsigned lfAfter = m.lf >> 1 | (valid == 16 && base + 16 < n && data[base + 16] == '\n' ? 0x8000u : 0);
+        const unsigned lone = m.cr & ~lfAfter & inText;
+        if (lone != 0) {
+            for (unsigned bits = lone; bits != 0; bits &= bits - 1) data[base + static_cast<unsigned>(std::countr_zero(bits))] = '\n';
+            m.lf |= lone;
+            m.cr &= ~lone;
+        }
+        unsigned lineStarts = (m.lf << 1 | carry) & inText;
+        carry = m.lf >> 15 & 1;
+        // An empty line starts at its own break: an LF, or the CR of a CR LF.
+        if (dropEmpty) lineStarts &= ~(m.lf | m.cr);
+        while (lineStarts != 0) {
+            const std::size_t k = Bits16(lineStarts);
+            if (count + k <= next) {
+                count += k;
+                break;
+            }
+            for (std::size_t skip = next - count; skip > 0; --skip) lineStarts &= lineStarts - 1;
+            starts.push_back(static_cast<std::uint32_t>(base + static_cast<unsigned>(std::countr_zero(lineStarts))));
+            lineStarts &= lineStarts - 1;
+            count = next + 1;
+            next += kStride;
+        }
+    }
+    starts_ = std::move(starts);
+    count_ = count;
 }
 
 std::string_view ProblemLines::line(std::size_t i) const noexcept {

@@ -11,7 +11,10 @@ namespace {
 TEST(ProblemLines, CutsLikeEveryOtherTextFile) {
     const std::string cases[] = {"",          "abc",          "a\r\n",         "a\rb\nc\r\nd",    "\r\n\r\n",
                                  "a\n\r",     "a\r\rb",       "x\0y\r\n",      "0123456789abcdef\r0123456789\n",
-                                 "long line without any break at all, over eight bytes", std::string(1, '\n')};
+                                 "long line without any break at all, over eight bytes", std::string(1, '\n'),
+                                 // A break across two blocks of sixteen bytes, and a lone CR at a block's end.
+                                 "0123456789abcde\r\nx", "0123456789abcde\rx", "0123456789abcde\r",
+                                 "0123456789abcdef\n\r\n\r\r"};
     for (const std::string& bytes : cases) {
         EXPECT_EQ(ProblemLines::Cut(bytes).ToVector(), SplitLines(bytes).lines) << bytes;
     }
