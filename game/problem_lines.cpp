@@ -69,14 +69,15 @@ unsigned Bits16(unsigned x) noexcept {
 
 // Sixteen bytes at a time, and no step per line: a line starts behind each LF, so
 // the lines of a block are the bits of a mask, counted at once; only every
-// sixteenth line is looked for one by one.
+// kStride-th line is looked for one by one.
 void ProblemLines::Index() {
     char* const data = bytes_.data();
     const std::size_t n = bytes_.size();
-    const bool dropEmpty = emptyDropped_;
     std::size_t count = 0;
+    std::size_t empties = 0;
     std::size_t next = 0;  // the number of the next line whose start is kept
     std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> emptyBefore;
     unsigned carry = n > 0 ? 1 : 0;  // a line starts at the first byte of the block
     for (std::size_t base = 0; base < n; base += 16) {
         const std::size_t valid = n - base < 16 ? n - base : 16;
@@ -93,36 +94,61 @@ void ProblemLines::Index() {
         const unsigned lfAfter = m.lf >> 1 | (valid == 16 && base + 16 < n && data[base + 16] == '\n' ? 0x8000u : 0);
         const unsigned lone = m.cr & ~lfAfter & inText;
         if (lone != 0) {
-            for (unsigned bits = lone; bits != 0; bits &= bits - 1) data[base + static_cast<unsigned>(std::countr_zero(bits))] = '\n';
+            for (unsigned bits = lone; bits != 0; bits &= bits - 1) {
+                data[base + static_cast<unsigned>(std::countr_zero(bits))] = '\n';
+            }
             m.lf |= lone;
             m.cr &= ~lone;
         }
-        unsigned lineStarts = (m.lf << 1 | carry) & inText;
+        const unsigned lineStarts = (m.lf << 1 | carry) & inText;
         carry = m.lf >> 15 & 1;
         // An empty line starts at its own break: an LF, or the CR of a CR LF.
-        if (dropEmpty) lineStarts &= ~(m.lf | m.cr);
-        while (lineStarts != 0) {
-            const std::size_t k = Bits16(lineStarts);
-            if (count + k <= next) {
-                count += k;
-                break;
+        const unsigned emptyStarts = lineStarts & (m.lf | m.cr);
+        const std::size_t k = Bits16(lineStarts);
+        if (count + k > next) {
+            // Line `next` starts in this block: the lines before it here are passed over.
+            unsigned rest = lineStarts;
+            for (std::size_t line = count; line < count + k; ++line, rest &= rest - 1) {
+                if (line != next) continue;
+                const auto at = static_cast<unsigned>(std::countr_zero(rest));
+                starts.push_back(static_cast<std::uint32_t>(base + at));
+                emptyBefore.push_back(static_cast<std::uint32_t>(empties + Bits16(emptyStarts & ((1u << at) - 1))));
+                next += kStride;
             }
-            for (std::size_t skip = next - count; skip > 0; --skip) lineStarts &= lineStarts - 1;
-            starts.push_back(static_cast<std::uint32_t>(base + static_cast<unsigned>(std::countr_zero(lineStarts))));
-            lineStarts &= lineStarts - 1;
-            count = next + 1;
-            next += kStride;
         }
+        count += k;
+        empties += Bits16(emptyStarts);
     }
+    starts.shrink_to_fit();
+    emptyBefore.shrink_to_fit();
     starts_ = std::move(starts);
+    emptyBefore_ = std::move(emptyBefore);
     count_ = count;
+    emptyCount_ = empties;
 }
 
 std::string_view ProblemLines::line(std::size_t i) const noexcept {
-    assert(i < count_);
-    const char* p = bytes_.data() + starts_[i / kStride];
-    const char* const end = bytes_.data() + bytes_.size();
+    assert(i < size());
+    std::size_t group = i / kStride;
     std::size_t skip = i % kStride;
+    if (emptyDropped_) {
+        // The last group with at most i lines before it that are not empty: group g
+        // has g kStride - emptyBefore[g] of them.
+        std::size_t lo = 0;
+        std::size_t hi = starts_.size();
+        while (hi - lo > 1) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (mid * kStride - emptyBefore_[mid] <= i) {
+                lo = mid;
+            } else {
+                hi = mid;
+            }
+        }
+        group = lo;
+        skip = i - (group * kStride - emptyBefore_[group]);
+    }
+    const char* p = bytes_.data() + starts_[group];
+    const char* const end = bytes_.data() + bytes_.size();
     for (;;) {
         const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* stop = lf != nullptr ? lf : end;
@@ -132,12 +158,6 @@ std::string_view ProblemLines::line(std::size_t i) const noexcept {
         if (counts) --skip;
         p = stop + 1;  // there is a next line, so there was an LF
     }
-}
-
-void ProblemLines::EraseEmpty() {
-    if (emptyDropped_) return;
-    emptyDropped_ = true;
-    Index();
 }
 
 std::vector<std::string> ProblemLines::ToVector() const {
