@@ -15,7 +15,8 @@ namespace pikoran {
 // The largest problem file the game and the checker read: 32 MiB. The largest set
 // we know of, the million-line benchmark file, is 20 MB; anything far beyond is no
 // set of questions, and a file under /proc or a sparse file would otherwise be
-// read for ever. Memory stays near twice the limit plus 16 bytes a line.
+// read for ever. A loaded file is held once: converted in the buffer it was read
+// into, with a table of a quarter of a byte a line beside it.
 inline constexpr std::size_t kMaxProblemFileBytes = std::size_t{32} << 20;
 
 // The code page 932 bytes a problem file plays as when it was saved as UTF-8, or
@@ -76,8 +77,8 @@ struct ProblemFile {
 // The lines of a loaded problem file (Memo1), as ReadProblemFile gives them.
 [[nodiscard]] std::vector<std::string> ProblemFileLines(std::string_view bytes);
 
-// The same lines as the game keeps them: in one buffer, taking over the file's
-// bytes when they need no conversion. Nothing for a refused file.
+// The same lines as the game keeps them: in one buffer, the file's own, converted
+// where it lies when it was UTF-8 or UTF-16. Nothing for a refused file.
 [[nodiscard]] std::optional<ProblemLines> LoadProblemFile(std::string bytes);
 
 }  // namespace pikoran

@@ -92,78 +92,190 @@ Utf8Shape ScanUtf8(std::string_view bytes) noexcept {
 
 namespace {
 
-// The conversion of both: stops at the first failure when `faults` is null, else
-// empties the line that failed and goes on with the next.
-std::optional<std::string> ConvertUtf8(std::string_view utf8, std::vector<Utf8LineFault>* faults) {
-    Iconv cd("CP932", "UTF-8");
-    if (!cd.ok()) return std::nullopt;
+constexpr std::uint16_t kNotAsked = 0xFFFF;
+constexpr std::uint16_t kNoCode = 0xFFFE;  // above every code of the code page (0xFCFC)
 
-    // iconv is asked once per distinct character and its answer kept by code point:
-    // even a file of many megabytes holds a few thousand distinct characters, and this
-    // runs about 1.6 times as fast as one iconv call over the whole file. glibc's
-    // table still decides every character; code page 932 keeps no state between them.
-    constexpr std::uint16_t kNotAsked = 0xFFFF;
-    constexpr std::uint16_t kNoCode = 0xFFFE;  // above every code of the code page (0xFCFC)
-    std::vector<std::uint16_t> codes(0x10000, kNotAsked);
-    const auto ask = [&cd](const unsigned char* seq, std::size_t size) -> std::uint16_t {
-        const char* in = reinterpret_cast<const char*>(seq);
+// Code page 932 codes by code point. iconv is asked once per distinct character and
+// its answer kept: even a file of many megabytes holds a few thousand distinct
+// characters, and this runs about 1.6 times as fast as one iconv call over the
+// whole file. glibc's table still decides every character; code page 932 keeps no
+// state between them.
+class Cp932Codes {
+public:
+    Cp932Codes() : codes_(0x10000, kNotAsked) {}
+    [[nodiscard]] bool ok() const noexcept { return cd_.ok(); }
+
+    // The code of `cp` (one byte below 0x100, else lead byte << 8 | trail byte), or kNoCode.
+    [[nodiscard]] std::uint16_t operator()(std::uint32_t cp) {
+        if (cp >= 0x10000) return Ask(cp);  // beyond the table: asked each time (and never found)
+        std::uint16_t& code = codes_[cp];
+        if (code == kNotAsked) code = Ask(cp);
+        return code;
+    }
+
+private:
+    std::uint16_t Ask(std::uint32_t cp) {
+        char seq[4];
+        std::size_t size = 0;
+        if (cp < 0x80) {
+            seq[size++] = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            seq[size++] = static_cast<char>(0xC0 | (cp >> 6));
+            seq[size++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            seq[size++] = static_cast<char>(0xE0 | (cp >> 12));
+            seq[size++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            seq[size++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            seq[size++] = static_cast<char>(0xF0 | (cp >> 18));
+            seq[size++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            seq[size++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            seq[size++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        const char* in = seq;
         std::size_t inLeft = size;
         std::string code;
-        if (cd.Convert(in, inLeft, code, 1) != 0 || code.empty() || code.size() > 2) return kNoCode;
+        if (cd_.Convert(in, inLeft, code, 1) != 0 || code.empty() || code.size() > 2) return kNoCode;
         const auto first = static_cast<unsigned char>(code[0]);
         return code.size() == 1 ? first : static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(code[1]));
-    };
+    }
 
-    std::string out(utf8.size(), '\0');  // never longer than the UTF-8 it comes from
-    char* o = out.data();
-    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    Iconv cd_{"CP932", "UTF-8"};
+    std::vector<std::uint16_t> codes_;
+};
+
+// What a conversion does with the text.
+enum class Pass {
+    Check,  // writes nothing: says whether the whole text would convert
+    Whole,  // stops at the first character that fails
+    Lines,  // empties the line that fails and goes on with the next
+};
+
+// UTF-8 [in, in + n) to code page 932 at `out`, which may be `in` itself or lie
+// before it in the same buffer: no character comes out longer than it went in, so
+// the writing never overtakes the reading. Returns the size written, or nothing
+// when a character failed (Check, Whole).
+std::optional<std::size_t> ConvertUtf8(Cp932Codes& codes, const char* in, std::size_t n, char* out, Pass pass,
+                                       std::vector<Utf8LineFault>* faults) {
+    const bool lines = pass == Pass::Lines;
+    const bool write = pass != Pass::Check;
+    char* o = out;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(in);
     const auto* p = begin;
-    const auto* const end = p + utf8.size();
+    const auto* const end = p + n;
     std::size_t line = 1;
     char* lineOut = o;  // where the current line's output starts
     while (p < end) {
-        if (faults != nullptr && (*p == '\n' || *p == '\r')) {
-            // Every break comes out as one LF: an emptied line between a lone CR
-            // and an LF must not let them meet as one CR LF.
-            if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-            ++p;
-            ++line;
-            *o++ = '\n';
-            lineOut = o;
+        if (*p < 0x80) {
+            // A run of ASCII: the code page's one-byte codes below 0x80 are ASCII's.
+            const auto* const run = lines ? p : SkipAscii(p, end);
+            if (run == p) {
+                if (lines && (*p == '\n' || *p == '\r')) {
+                    // Every break comes out as one LF: an emptied line between a lone CR
+                    // and an LF must not let them meet as one CR LF.
+                    if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+                    ++p;
+                    ++line;
+                    *o++ = '\n';
+                    lineOut = o;
+                    continue;
+                }
+                if (write) *o = static_cast<char>(*p);
+                ++o;
+                ++p;
+                continue;
+            }
+            const auto size = static_cast<std::size_t>(run - p);
+            if (write && o != reinterpret_cast<const char*>(p)) std::memmove(o, p, size);
+            o += size;
+            p = run;
             continue;
         }
-        const std::size_t size = Utf8SequenceSize(p, end);
+        // Kana and most kanji are three bytes led by 0xE1 ... 0xEF (0xED aside, whose
+        // second byte is narrower): taken here without the general look.
+        const unsigned lead = *p;
+        const bool plainThree = lead >= 0xE1 && lead <= 0xEF && lead != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                                (p[2] & 0xC0) == 0x80;
+        const std::size_t size = plainThree ? 3 : Utf8SequenceSize(p, end);
         std::uint16_t code = kNoCode;
-        if (size == 4) {
-            code = ask(p, size);  // beyond the table: asked each time (and never found)
-        } else if (size != 0) {
-            const std::uint32_t cp = size == 1   ? p[0]
-                                     : size == 2 ? (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu)
-                                                 : (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-            code = codes[cp];
-            if (code == kNotAsked) code = codes[cp] = ask(p, size);
+        if (size == 2) {
+            code = codes((p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu));
+        } else if (size == 3) {
+            code = codes((p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu));
+        } else if (size == 4) {
+            code = codes((p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu));
         }
         if (code == kNoCode) {
-            if (faults == nullptr) return std::nullopt;
+            if (!lines) return std::nullopt;
             faults->push_back({line, static_cast<std::size_t>(p - begin), size == 0});
             o = lineOut;
             while (p < end && *p != '\n' && *p != '\r') ++p;
             continue;
         }
-        if (code > 0xFF) *o++ = static_cast<char>(code >> 8);
-        *o++ = static_cast<char>(code & 0xFF);
+        if (code > 0xFF) {
+            if (write) *o = static_cast<char>(code >> 8);
+            ++o;
+        }
+        if (write) *o = static_cast<char>(code & 0xFF);
+        ++o;
         p += size;
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
-    return out;
+    return static_cast<std::size_t>(o - out);
 }
 
 }  // namespace
 
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return ConvertUtf8(utf8, nullptr); }
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+    Cp932Codes codes;
+    if (!codes.ok()) return std::nullopt;
+    std::string out(utf8.size(), '\0');  // never longer than the UTF-8 it comes from
+    const std::optional<std::size_t> size = ConvertUtf8(codes, utf8.data(), utf8.size(), out.data(), Pass::Whole, nullptr);
+    if (!size) return std::nullopt;
+    out.resize(*size);
+    return out;
+}
 
-std::optional<std::string> Utf8LinesToCp932(std::string_view utf8, std::vector<Utf8LineFault>& faults) {
-    return ConvertUtf8(utf8, &faults);
+bool Utf8ToCp932InPlace(std::string& text, std::size_t from) {
+    Cp932Codes codes;
+    if (!codes.ok()) return false;
+    const char* const in = text.data() + from;
+    const std::size_t n = text.size() - from;
+    // Checked first, so a text that fails is left as it was; the second pass only
+    // looks up what the first has asked.
+    if (!ConvertUtf8(codes, in, n, text.data(), Pass::Check, nullptr)) return false;
+    text.resize(*ConvertUtf8(codes, in, n, text.data(), Pass::Whole, nullptr));
+    return true;
+}
+
+bool Utf8LinesToCp932InPlace(std::string& text, std::size_t from, std::vector<Utf8LineFault>& faults) {
+    Cp932Codes codes;
+    if (!codes.ok()) return false;
+    text.resize(*ConvertUtf8(codes, text.data() + from, text.size() - from, text.data(), Pass::Lines, &faults));
+    return true;
+}
+
+bool Utf16ToCp932InPlace(std::string& text, std::size_t from, bool bigEndian) {
+    if ((text.size() - from) % 2 != 0) return false;
+    Cp932Codes codes;
+    if (!codes.ok()) return false;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const auto unit = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(bigEndian ? bytes[i] << 8 | bytes[i + 1] : bytes[i + 1] << 8 | bytes[i]);
+    };
+    // Two bytes in, at most two out: the writing stays behind the reading.
+    char* o = text.data();
+    for (std::size_t i = from; i < text.size(); i += 2) {
+        const std::uint32_t cp = unit(i);
+        // Code page 932 has nothing beyond the first plane, so a surrogate, paired or
+        // not, never converts.
+        if (cp >= 0xD800 && cp <= 0xDFFF) return false;
+        const std::uint16_t code = cp < 0x80 ? static_cast<std::uint16_t>(cp) : codes(cp);
+        if (code == kNoCode) return false;
+        if (code > 0xFF) *o++ = static_cast<char>(code >> 8);
+        *o++ = static_cast<char>(code & 0xFF);
+    }
+    text.resize(static_cast<std::size_t>(o - text.data()));
+    return true;
 }
 
 Utf8Tally TallyUtf8(std::string_view bytes) noexcept {

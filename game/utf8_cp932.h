@@ -1,4 +1,5 @@
-// UTF-8 and code page 932: telling a UTF-8 problem file apart, and turning text either way.
+// UTF-8 and code page 932: telling a UTF-8 problem file apart, and turning text either
+// way (UTF-16 problem files too).
 #pragma once
 
 #include <memory>
@@ -31,18 +32,29 @@ enum class Utf8Shape {
 // such table.
 [[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
+// The same in the text's own buffer: text[from, end) becomes code page 932 at the
+// front of `text`, which shrinks to it (code page 932 is never longer). When some
+// character fails, `text` is left as it was and this returns false.
+[[nodiscard]] bool Utf8ToCp932InPlace(std::string& text, std::size_t from = 0);
+
 // Where a line of mostly UTF-8 text could not be converted.
 struct Utf8LineFault {
     std::size_t line = 0;    // counted from 1, as CR LF, CR or LF end lines
-    std::size_t offset = 0;  // of the first byte that failed, from the start of the text
+    std::size_t offset = 0;  // of the first byte that failed, from `from`
     bool malformed = false;  // not UTF-8 there; otherwise a character code page 932 lacks
 };
 
 // The same a line at a time: a line holding malformed UTF-8 or a character that
 // code page 932 lacks comes out empty (every line break, CR LF, CR or LF, comes out
-// as one LF, so the lines after it keep their numbers), and is listed in `faults`. Nothing only when iconv has no
-// such table.
-[[nodiscard]] std::optional<std::string> Utf8LinesToCp932(std::string_view utf8, std::vector<Utf8LineFault>& faults);
+// as one LF, so the lines after it keep their numbers), and is listed in `faults`.
+// False, with `text` as it was, only when iconv has no such table.
+[[nodiscard]] bool Utf8LinesToCp932InPlace(std::string& text, std::size_t from, std::vector<Utf8LineFault>& faults);
+
+// UTF-16 text[from, end), in the byte order given, as code page 932 at the front
+// of `text`. False when it is not well-formed UTF-16 (an odd byte at the end), or
+// holds a surrogate or a character that code page 932 lacks; `text` is then of no
+// further use.
+[[nodiscard]] bool Utf16ToCp932InPlace(std::string& text, std::size_t from, bool bigEndian);
 
 // How much of `bytes` reads as UTF-8: well-formed sequences of two or more bytes,
 // those of three or four among them, and malformed sequences. Gives up counting

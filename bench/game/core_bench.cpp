@@ -7,13 +7,16 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <fcntl.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,8 @@ namespace pikoran::bench {
 namespace {
 
 constexpr std::size_t kCorpusLines = 1'000'000;
+// The largest file of the kind a player has: 30 MB, near the 32 MiB limit.
+constexpr std::size_t kLargeCorpusLines = 1'500'000;
 constexpr int kRepetitions = 5;
 
 using Clock = std::chrono::steady_clock;
@@ -94,6 +99,52 @@ void LoadFile(benchmark::State& state, const std::string& path) {
     }
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["free_ms"] = Median(freeing);
+}
+
+// ---- what a load costs in memory ------------------------------------------------------
+
+// A figure of /proc/self/status in kB (VmRSS, VmHWM).
+long StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+struct LoadMemory {
+    double fileMb = 0;
+    double peakMb = 0;  // resident memory added at the highest point of the load
+    double heldMb = 0;  // added once it is done, the lines kept
+    std::size_t lines = 0;
+};
+
+// The window's load, once, in a fresh copy of this program (`--load-memory PATH`),
+// so no memory freed before is there to be taken again: the peak of resident
+// memory is the load's own. Prints "peak held lines", the first two in kB added.
+int LoadForMemory(const char* path) {
+    const long before = StatusKb("VmRSS");
+    std::optional<ProblemLines> lines = LoadProblemFile(ui::ReadWholeFile(QString::fromLocal8Bit(path), kMaxProblemFileBytes));
+    const long peak = StatusKb("VmHWM");
+    const long held = StatusKb("VmRSS");
+    std::printf("%ld %ld %zu\n", peak - before, held - before, lines ? lines->size() : 0);
+    return 0;
+}
+
+LoadMemory MeasureLoadMemory(const std::string& path) {
+    LoadMemory out;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    out.fileMb = static_cast<double>(file.tellg()) / 1e6;
+    const std::string command = "/proc/" + std::to_string(::getpid()) + "/exe --load-memory '" + path + "'";
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr) return out;
+    long peak = 0, held = 0;
+    if (std::fscanf(child, "%ld %ld %zu", &peak, &held, &out.lines) != 3) out.lines = 0;
+    ::pclose(child);
+    out.peakMb = static_cast<double>(peak) * 1024 / 1e6;
+    out.heldMb = static_cast<double>(held) * 1024 / 1e6;
+    return out;
 }
 
 // `wc -l` on the same file, started as a process the way a shell would.
@@ -245,6 +296,25 @@ private:
     bool failed_ = false;
 };
 
+// Measured before the benchmarks run, while nothing else is held.
+std::vector<std::pair<std::string, LoadMemory>> gLoadMemory;
+
+void MeasureMemory() {
+    const ProblemCorpus large = WriteProblemCorpus(kLargeCorpusLines);
+    gLoadMemory.emplace_back("cp932", MeasureLoadMemory(Corpus().cp932Path));
+    gLoadMemory.emplace_back("saved as UTF-8", MeasureLoadMemory(Corpus().utf8Path));
+    gLoadMemory.emplace_back("cp932, the largest kind", MeasureLoadMemory(large.cp932Path));
+    RemoveFolder(large.folder);
+}
+
+void PrintMemoryRows() {
+    for (const auto& [name, m] : gLoadMemory) {
+        PrintRow({Format("Load problem file: resident memory added, peak / held (%s, %zu lines)", name.c_str(), m.lines),
+                  Format("%.1f / %.1f MB", m.peakMb, m.heldMb), Format("file %.1f MB", m.fileMb), Ratio(m.peakMb, m.fileMb),
+                  "<= 1.5x file", MetIf(m.peakMb <= 1.5 * m.fileMb)});
+    }
+}
+
 void PrintFigures(const MedianCollector& r) {
     const ProblemCorpus& corpus = Corpus();
     // A row whose benchmark was filtered out is left out.
@@ -276,7 +346,9 @@ void PrintFigures(const MedianCollector& r) {
     const double loadUtf8 = r.Ms("load/utf8");
     const double wcUtf8 = r.Ms("wc/utf8");
     PrintRow({Format("Load the same lines saved as UTF-8 (%.1f MB)", fileMb(corpus.utf8Path)), Format("%.1f ms", loadUtf8),
-              Format("wc -l %.1f ms", wcUtf8), Ratio(loadUtf8, wcUtf8), "-", Met::NotApplicable});
+              Format("wc -l %.1f ms", wcUtf8), Ratio(loadUtf8, wcUtf8), "<= 3x wc -l", MetIf(loadUtf8 <= 3 * wcUtf8)});
+
+    PrintMemoryRows();
 
     const double d250 = r.Ms("first_deal/250000");
     const double d500 = r.Ms("first_deal/500000");
@@ -302,7 +374,9 @@ void PrintFigures(const MedianCollector& r) {
 
 int main(int argc, char** argv) {
     using namespace pikoran::bench;
+    if (argc == 3 && std::string(argv[1]) == "--load-memory") return LoadForMemory(argv[2]);
     benchmark::Initialize(&argc, argv);
+    MeasureMemory();
     Register();
     MedianCollector reporter;
     reporter.SetOutputStream(&std::cerr);

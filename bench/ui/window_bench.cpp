@@ -57,6 +57,9 @@ using Ms = std::chrono::duration<double, std::milli>;
 constexpr int kClickCount = 300;
 constexpr int kCueCalls = 200;
 constexpr const char* kProblemFile = "bench.txt";
+// The largest kind of problem file a player has: 1.5M lines, 30 MB, near the limit.
+constexpr const char* kLargeProblemFile = "large.txt";
+constexpr std::size_t kLargeProblemLines = 1'500'000;
 
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "window_bench: %s\n", why.c_str());
@@ -314,6 +317,9 @@ std::string MakeGameFolder(const std::string& cueSource, bool& haveCues) {
     if (::mkdtemp(folder.data()) == nullptr) Fail("cannot create a temporary folder");
     std::ofstream(folder + "/hi.dat", std::ios::binary) << "0\r\n";
     std::ofstream(folder + "/" + kProblemFile, std::ios::binary) << TenLetterProblemFile(200);
+    const ProblemCorpus large = WriteProblemCorpus(kLargeProblemLines);
+    std::filesystem::copy_file(large.cp932Path, folder + "/" + kLargeProblemFile);
+    RemoveFolder(large.folder);
     for (const char* cue : {"quiz1.wav", "quiz2.wav", "quiz3.wav", "quiz4.wav"}) {
         std::error_code error;
         std::filesystem::copy_file(cueSource + "/" + cue, folder + "/" + cue, error);
@@ -325,14 +331,45 @@ std::string MakeGameFolder(const std::string& cueSource, bool& haveCues) {
     return folder;
 }
 
-void PickProblemFile(Tvorta& form) {
+void PickProblemFile(Tvorta& form, const char* name = kProblemFile) {
     auto* list = FormProbe(form).browser()->fileList();
-    const auto found = list->findItems(QString::fromLatin1(kProblemFile), Qt::MatchExactly);
+    const auto found = list->findItems(QString::fromLatin1(name), Qt::MatchExactly);
     if (found.isEmpty()) Fail("the browser does not list the problem file");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
     // Read on a thread of its own.
     for (int i = 0; i < 500 && form.loadingProblemFile(); ++i) QTest::qWait(10);
     if (form.game().Memo1().empty()) Fail("picking the problem file loaded no lines");
+}
+
+// A figure of /proc/self/status in kB (VmRSS, VmHWM).
+long StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+struct LargeLoad {
+    double fileMb = 0;
+    double peakMb = 0;  // resident memory added at the highest point, from the click on
+    double heldMb = 0;  // added once the lines are in the game
+    std::size_t lines = 0;
+};
+
+// The player picks the largest kind of file in the browser; the peak of resident
+// memory is set back to the present just before (clear_refs).
+LargeLoad PickLargeProblemFile(Tvorta& form, const std::string& folder) {
+    LargeLoad out;
+    out.fileMb = static_cast<double>(std::filesystem::file_size(folder + "/" + kLargeProblemFile)) / 1e6;
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long before = StatusKb("VmRSS");
+    PickProblemFile(form, kLargeProblemFile);
+    out.peakMb = static_cast<double>(StatusKb("VmHWM") - before) * 1024 / 1e6;
+    out.heldMb = static_cast<double>(StatusKb("VmRSS") - before) * 1024 / 1e6;
+    out.lines = form.game().Memo1().size();
+    return out;
 }
 
 int Run(const std::string& cueSource) {
@@ -349,6 +386,7 @@ int Run(const std::string& cueSource) {
     if (!QTest::qWaitForWindowExposed(&form)) Fail("the window never showed");
     Pause(1500);  // the cues load a moment after start-up
     const int opensAtStartUp = cueFiles.take();
+    const LargeLoad large = PickLargeProblemFile(form, folder);
     PickProblemFile(form);
     TickStamps ticks(form);
 
@@ -391,6 +429,10 @@ int Run(const std::string& cueSource) {
             clickMs.push_back(ms);
     }
     std::fprintf(stderr, "clicks: %zu measured, %d without a repaint\n", clickMs.size(), unseen);
+    // Every sample in the order taken, so two runs can be compared beyond their percentiles.
+    std::fprintf(stderr, "clicks: click to repaint, ms:");
+    for (const double ms : clickMs) std::fprintf(stderr, " %.3f", ms);
+    std::fprintf(stderr, "\n");
     int opensDuringPlay = cueFiles.take();  // the form's own cues: deals, clicks, time-outs
 
     // Cues: how long the call takes that starts one, on a player like the window's.
@@ -445,6 +487,9 @@ int Run(const std::string& cueSource) {
               MetIf(cueP99 < 3.0)});
     PrintRow({"Cue files opened or read during play (clicks, deals, time-outs, cues)", Format("%d", opensDuringPlay), "-",
               "-", "0", MetIf(opensDuringPlay == 0)});
+    PrintRow({Format("Pick a problem file in the window: resident memory added, peak / held (%zu lines)", large.lines),
+              Format("%.1f / %.1f MB", large.peakMb, large.heldMb), Format("file %.1f MB", large.fileMb),
+              Ratio(large.peakMb, large.fileMb), "<= 1.5x file", MetIf(large.peakMb <= 1.5 * large.fileMb)});
     for (const SpeedFigures& s : speeds) {
         const double share = Median(s.cpuShare) * 100.0;
         PrintRow({Format("Processor time during a countdown at \"%d\"", s.interval), Format("%.2f %% of a core", share),

@@ -147,6 +147,25 @@ TEST(Utf8ProblemFile, NamesTheLinesItEmptied) {
     }
 }
 
+// Converting where the text lies: a text with one character that fails, however
+// far in, is left exactly as it was, so it can still be taken byte for byte; one
+// that converts shrinks to its code page 932 twin, marks in front skipped.
+TEST(Utf8ToCp932InPlace, LeavesATextThatFailsAsItWas) {
+    const std::string longKana = [] {
+        std::string s;
+        for (int i = 0; i < 1000; ++i) s += "あいう\r\n";
+        return s;
+    }();
+    for (const std::string& bad : {longKana + "😀", longKana + "\xc0\xaf", std::string("あ\xe3\x81"), kBom + longKana + "\xff"}) {
+        std::string text = bad;
+        EXPECT_FALSE(Utf8ToCp932InPlace(text, text.starts_with(kBom) ? 3 : 0));
+        EXPECT_EQ(text, bad);
+    }
+    std::string text = kBom + "あい\r\n漢";
+    ASSERT_TRUE(Utf8ToCp932InPlace(text, 3));
+    EXPECT_EQ(text, kA + kI + "\r\n" + kKan);
+}
+
 // Every character of the code page, written as UTF-8 in one file, comes back as the
 // same characters: no two code points may get each other's codes on the way.
 TEST(Utf8ToCp932, EveryCharacterOfTheCodePageRoundTrips) {
