@@ -166,7 +166,7 @@ def read_kanjidic(path):
             if not fields:
                 continue
             c = fields[0]
-            on, kun, freq, grade = [], [], 9999, 99
+            on, kun, freq, grade, strokes = [], [], 9999, 99, 0
             for field in fields[2:]:
                 if field.startswith("{") or field in ("T1", "T2"):
                     break
@@ -174,6 +174,8 @@ def read_kanjidic(path):
                     freq = int(field[1:])
                 elif field[0] == "G" and field[1:].isdigit():
                     grade = int(field[1:])
+                elif field[0] == "S" and field[1:].isdigit() and not strokes:
+                    strokes = int(field[1:])  # the first S is the count; more are miscounts
                 elif "ァ" <= field[0] <= "ヶ":
                     r = to_hira(field.strip("-"))
                     if r not in on:
@@ -183,7 +185,7 @@ def read_kanjidic(path):
                     for r in (stem, stem + tail[:-1]):
                         if r and r not in kun:
                             kun.append(r)
-            kanji[c] = (on, kun, freq, grade)
+            kanji[c] = (on, kun, freq, grade, strokes)
     return kanji
 
 
@@ -285,8 +287,8 @@ def main(argv):
 
     # Kanji, commonest first, each taking the best word no commoner kanji took.
     order = sorted((code for code, c, canonical in table if is_kanji(c)),
-                   key=lambda code: (kanji.get(chr_of(code), ((), (), 9999, 99))[2],
-                                     kanji.get(chr_of(code), ((), (), 9999, 99))[3], code))
+                   key=lambda code: (kanji.get(chr_of(code), ((), (), 9999, 99, 0))[2],
+                                     kanji.get(chr_of(code), ((), (), 9999, 99, 0))[3], code))
     canon = {code: canonical for code, c, canonical in table}
     for code in order:
         c = chr_of(code)
@@ -303,8 +305,13 @@ def main(argv):
             claim(code, name, KANJI_WORD)
             continue
         readings = list(dict.fromkeys(kanji[c][0] + kanji[c][1]))
-        for n in range(1, len(readings) + 1):
-            option = " ".join(readings[:n]) + " と よむ かんじ"
+        options = [" ".join(readings[:n]) + " と よむ かんじ" for n in range(1, len(readings) + 1)]
+        # Kanji that share all their readings are told apart by their strokes, as one
+        # describes a rare kanji aloud, and then by their place among such kanji.
+        if readings and kanji[c][4]:
+            said = " ".join(readings) + " と よむ " + str(kanji[c][4]) + "かく の かんじ"
+            options += [said] + [said + " その " + str(n) for n in range(2, 10)]
+        for option in options:
             if sound(option) not in taken:
                 name = option
                 break
