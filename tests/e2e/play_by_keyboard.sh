@@ -119,7 +119,12 @@ key Escape
 for q in 3 4 5 6 7 8 9 10; do
     key Return
     poll 20 "question $q to land" letters_in_row "$BLUE" 2
-    typed 'ぴこ'
+    # One kana at a time, the next only once the mark shows the first taken: xdotool
+    # types a kana by mapping it onto a spare key, and a second mapping made before
+    # the window has read the first key press turns that press into the second kana.
+    typed 'ぴ'
+    poll 10 "question $q: ぴ to be typed" eval 'snap; mark_at 1'
+    typed 'こ'
     key Tab Tab Return
     poll 10 "question $q to be judged right" letters_in_row "$AQUA" 2
     key Escape
