@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "sound_libraries.h"
+#include "unique_fd.h"
 
 namespace pikoran::ui {
 
@@ -50,13 +51,6 @@ sf_count_t Read(void* out, sf_count_t count, void* user) {
 sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 sf_count_t Tell(void* user) { return static_cast<BoundedFile*>(user)->at; }
 
-struct Fd {
-    int fd;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
 
 std::optional<CueFileStamp> StampOf(const std::string& path) {
@@ -67,12 +61,12 @@ std::optional<CueFileStamp> StampOf(const std::string& path) {
 
 std::optional<DecodedCue> DecodeCueFile(const SoundLibraries& libs, const std::string& path) {
     // Non-blocking: a pipe by that name must not hold the game up.
-    const Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const pikoran::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<std::uint64_t>(st.st_size) > kMaxCueFileBytes) return std::nullopt;
     // Files of /proc say they hold nothing and go on for ever: read them up to the limit.
-    BoundedFile file{fd.fd, st.st_size > 0 ? sf_count_t{st.st_size} : sf_count_t{kMaxCueFileBytes}, 0};
+    BoundedFile file{fd.get(), st.st_size > 0 ? sf_count_t{st.st_size} : sf_count_t{kMaxCueFileBytes}, 0};
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
     SF_INFO info{};
     SNDFILE* sf = libs.sf_open_virtual(&io, SFM_READ, &info, &file);
