@@ -621,6 +621,9 @@ void Tvorta::AskHint() {
 
 void Tvorta::SwitchCues() {
     handle([this] { return game_.SwitchCues(); });
+    // Started with the cues off, the player has not reached the sound server yet:
+    // it does so now, so the next cue is not the one that waits for it.
+    if (game_.cuesOn()) cues_.wake();
 }
 
 // The game first, then its effects in order, then the window shows the new state.

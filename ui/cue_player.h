@@ -34,6 +34,8 @@ public:
     // sound server, is simply silent. A cue that cannot sound within half a second
     // of this call is dropped.
     void play(Cue cue) override;
+    // Starts the sound thread now if it has not started yet.
+    void wake() override { start(); }
 
     // The sound side, shared with its thread (which may outlive the player when a
     // file it reads never answers).
