@@ -117,9 +117,10 @@ int main(int argc, char* argv[]) {
         const QString folder = GameFolder();
         // The form's services: built here, once, and handed to it; they outlive it.
         pikoran::ui::ModalDialogs dialogs;
-        pikoran::ui::CuePlayer cues(folder);
+        // Muted, the cue player never reaches the sound server until F6 asks for a cue.
+        pikoran::ui::CuePlayer cues(folder, !line.mute);
         pikoran::ui::RecordStore records(pikoran::ui::RecordFilePath(folder));
-        Tvorta form(folder, {pikoran::RandomSource(ClockSeed()), dialogs, cues, records});
+        Tvorta form(folder, {pikoran::RandomSource(ClockSeed()), dialogs, cues, records, !line.mute});
         form.show();
         pikoran::ui::CloseOnTerminationSignals(&form);
         QApplication::exec();

@@ -15,6 +15,11 @@ std::string_view RemarkText(MascotState state) noexcept {
         case MascotState::Wrong: return "ちがうよー";
         case MascotState::TimeUp: return "じかんぎれー";
         case MascotState::GiveUp: return "まいったか";
+        case MascotState::DealtUntimed: return "とけいなしだよ";
+        case MascotState::Hint: return "ヒント";
+        case MascotState::NoHint: return "ヒントはないよ";
+        case MascotState::CuesOff: return "おとをけしたよ";
+        case MascotState::CuesOn: return "おとをだすよ";
     }
     return {};
 }
@@ -60,6 +65,8 @@ std::string NewsText(const News& news, const Cp932Decoder& decode) {
                 return "*ただいまの記録* " + FormatDecimal(n.score);
             } else if constexpr (std::is_same_v<T, NewRecord>) {
                 return "新記録 " + FormatDecimal(n.score);
+            } else if constexpr (std::is_same_v<T, HintShown>) {
+                return "ヒント: " + n.hint;
             } else {
                 static_assert(std::is_same_v<T, RecordReset>);
                 return "最高記録を 0 にした";

@@ -76,8 +76,14 @@ struct RecordReset {
     bool operator==(const RecordReset&) const = default;
 };
 
+// The hint of the question in play, UTF-8, as the player asked for it.
+struct HintShown {
+    std::string hint;
+    bool operator==(const HintShown&) const = default;
+};
+
 using News = std::variant<Remark, Dealt, Picked, Moved, PutBack, AnswerShown, TimeLeft, TimeUp, FinalScore, NewRecord,
-                          RecordReset>;
+                          RecordReset, HintShown>;
 
 // Turns the game's code page 932 text into UTF-8: the window passes the decoder it
 // draws with, so a letter is said as it is shown.

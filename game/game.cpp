@@ -78,8 +78,13 @@ void Game::EnterMascot(MascotState state, bool told) {
     if (told) Tell(Remark{state});
     switch (state) {
         case MascotState::Greeting:
-            return;  // mouth and face stay as drawn
+        case MascotState::Hint:
+        case MascotState::NoHint:
+        case MascotState::CuesOff:
+        case MascotState::CuesOn:
+            return;  // mouth and face stay as they are
         case MascotState::Dealt:
+        case MascotState::DealtUntimed:
             m.Shape4Height = 9;
             m.Shape4Top = 67;
             m.Shape1Color = Color::Cream;
@@ -100,6 +105,11 @@ void Game::EnterMascot(MascotState state, bool told) {
 }
 
 void Game::Tell(News news) { effects_.emplace_back(std::in_place_type<Announce>, Announce{std::move(news)}); }
+
+// Switched off, a cue is never asked for: nothing reaches the sound server.
+void Game::Sound(Cue cue) {
+    if (cuesOn_) effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{cue});
+}
 
 std::vector<std::string> Game::BoardLetters() const {
     std::vector<std::string> letters;
@@ -162,7 +172,9 @@ Effects Game::Button2Click() {
     view_.Label10 = FormatDecimal(f_.correctCount);
     ++f_.questionNo;
     view_.Label9 = FormatDecimal(f_.questionNo);
-    EnterMascot(MascotState::Dealt);
+    hinted_ = false;
+    // No pace chosen: the countdown will wait, and the player is told so.
+    EnterMascot(CountdownInterval(itemIndex_) > 0 ? MascotState::Dealt : MascotState::DealtUntimed);
 
     // Shuffle: each slot takes a random one of the letters still left.
     std::vector<int> left(static_cast<std::size_t>(f_.letterCount));
@@ -182,7 +194,7 @@ Effects Game::Button2Click() {
     view_.Timer1.enabled = true;
     effects_.emplace_back(std::in_place_type<StartTimer>, StartTimer{TimerId::Timer1, view_.Timer1.intervalMs});
     RunDropStep();
-    effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Dealt});
+    Sound(Cue::Dealt);
     return take();
 }
 
@@ -245,8 +257,30 @@ void Game::EndRound() {
     SetPanelsColor(Color::Red);
     SetPanelsFontColor(Color::White);
     CheckGameEnd();
-    effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Lost});
+    Sound(Cue::Lost);
     f_.clickCount = 0;
+}
+
+// ---- hints and cues --------------------------------------------------------------------
+
+Effects Game::AskHint() {
+    if (f_.inPlay != 1) return {};
+    const std::optional<std::string_view> hint = hints_.find(view_.Edit2.text.str());
+    if (!hint) {
+        EnterMascot(MascotState::NoHint);
+        return take();
+    }
+    hinted_ = true;
+    EnterMascot(MascotState::Hint, false);
+    view_.mascot.Label1 = std::string(*hint);
+    Tell(HintShown{std::string(*hint)});
+    return take();
+}
+
+Effects Game::SwitchCues() {
+    cuesOn_ = !cuesOn_;
+    EnterMascot(cuesOn_ ? MascotState::CuesOn : MascotState::CuesOff);
+    return take();
 }
 
 // ---- moving letters ---------------------------------------------------------------
@@ -262,7 +296,7 @@ Effects Game::pclick(int panelNumber) {
         f_.fromPanel = panelNumber;
         HighlightPanel(panelNumber);
         Tell(Picked{panel(panelNumber).caption, panelNumber - 1, f_.boardLength});
-        effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Click});
+        Sound(Cue::Click);
     } else if (f_.clickCount == 2) {
         f_.toPanel = panelNumber;
         const std::string letter = panel(f_.fromPanel).caption;
@@ -271,7 +305,7 @@ Effects Game::pclick(int panelNumber) {
         else Tell(Moved{letter, f_.toPanel - 1, BoardLetters()});
         SetPanelsTop(kRestTop);
         HighlightPanel(panelNumber);
-        effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Click});
+        Sound(Cue::Click);
     }
     return take();
 }
@@ -315,17 +349,18 @@ Effects Game::Button1Click() {
         effects_.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::Timer2});
         SetPanelsColor(Color::Aqua);
         SetPanelsFontColor(Color::Black);
-        f_.score += AnswerPoints(view_.ProgressBar1, itemIndex_, f_.letterCount);
+        const std::int32_t points = AnswerPoints(view_.ProgressBar1, itemIndex_, f_.letterCount);
+        f_.score += hinted_ ? HintedPoints(points) : points;
         // All ten right: the bonus the correct-count box promises.
         if (f_.correctCount + 1 == kQuestionsPerGame) f_.score += kAllCorrectBonus;
         view_.Label7 = FormatDecimal(f_.score);
         ++f_.correctCount;
         view_.Label10 = FormatDecimal(f_.correctCount);
         CheckGameEnd();
-        effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Correct});
+        Sound(Cue::Correct);
     } else {
         EnterMascot(MascotState::Wrong);
-        effects_.emplace_back(std::in_place_type<PlayCue>, PlayCue{Cue::Lost});
+        Sound(Cue::Lost);
     }
     f_.clickCount = 0;
     return take();

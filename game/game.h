@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effects.h"
+#include "hint_book.h"
 #include "problem_lines.h"
 #include "random_source.h"
 #include "scoring.h"
@@ -80,6 +81,20 @@ public:
     [[nodiscard]] Effects Timer1Timer();
     // A tick of the countdown timer; nothing while Timer2 is stopped or has no interval.
     [[nodiscard]] Effects Timer2Timer();
+    // F5, during a question (from the deal until it ends; nothing otherwise): the
+    // mascot says the hint of the question's first answer and the player hears it.
+    // The first time it is shown the question is charged (solved, it scores half
+    // its points); asked again it is only repeated. With no hint the mascot says so
+    // and nothing is charged.
+    [[nodiscard]] Effects AskHint();
+    // F6, at any time: the four cues off, or on again, for the rest of the run; the
+    // mascot says which. While they are off no cue is asked for at all.
+    [[nodiscard]] Effects SwitchCues();
+    // Before start-up's greeting: the run begins with the cues off (or on), unsaid.
+    void SetCuesOn(bool on) noexcept { cuesOn_ = on; }
+    [[nodiscard]] bool cuesOn() const noexcept { return cuesOn_; }
+    // Whether the question in play, or the last one, was charged for its hint.
+    [[nodiscard]] bool hinted() const noexcept { return hinted_; }
     // A click on the best-record box: the record becomes 0 and is saved.
     [[nodiscard]] Effects Panel15Click();
     // The window is closing: a record that could not be saved is tried once more.
@@ -105,6 +120,9 @@ public:
         memo1MayHoldEmptyLines_ = true;
     }
     void LoadProblemLines(const std::vector<std::string>& lines) { LoadProblemLines(ProblemLines(lines)); }
+    // The hints beside that file (an empty book when there are none); they stay
+    // with the lines until the next load.
+    void LoadHints(HintBook hints) { hints_ = std::move(hints); }
     void SetSelectedFile(std::string fileName) { fileName_ = std::move(fileName); }
     // The speed list's item index, 0..9, or -1 when no item is chosen.
     void SetSpeedChoice(int itemIndex) noexcept { itemIndex_ = itemIndex; }
@@ -136,6 +154,7 @@ private:
     // The mascot's face and speech for `state`; its remark is told unless `told` is false.
     void EnterMascot(MascotState state, bool told = true);
     void Tell(News news);
+    void Sound(Cue cue);
     // The letters of the question's board, in place order.
     [[nodiscard]] std::vector<std::string> BoardLetters() const;
     void SaveRecordLine0(std::int32_t value);
@@ -155,6 +174,9 @@ private:
     bool resetUnsaved_ = false;   // ... and it, or one before it, was a reset
     std::string fileName_;
     int itemIndex_ = kStartSpeedChoice;
+    HintBook hints_;
+    bool hinted_ = false;  // the question in play was charged for its hint
+    bool cuesOn_ = true;
     bool boardReset_ = false;  // a deal got past its file check: no longer Idle
     // Each effect is built in its place (emplace_back with std::in_place_type): GCC 12
     // takes the move of a temporary variant for a read of an uninitialized string.

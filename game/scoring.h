@@ -27,4 +27,8 @@ inline constexpr std::int32_t kAllCorrectBonus = 100000;
     return positionLeft * 100 + SpeedBonus(itemIndex) + letters * 1000;
 }
 
+// A question solved after its hint was asked for: half its points, rounded down.
+// The all-correct bonus is not part of them and stays whole.
+[[nodiscard]] constexpr std::int32_t HintedPoints(std::int32_t points) noexcept { return points / 2; }
+
 }  // namespace pikoran

@@ -10,7 +10,9 @@ namespace pikoran {
 
 enum class Color { Black, White, Lime, Yellow, Blue, Red, Aqua, Cream };
 
-enum class MascotState { Greeting, Dealt, Correct, Wrong, TimeUp, GiveUp };
+// DealtUntimed: dealt with no countdown pace chosen. Hint: the speech is the
+// question's hint; NoHint, CuesOff and CuesOn answer F5 and F6.
+enum class MascotState { Greeting, Dealt, Correct, Wrong, TimeUp, GiveUp, DealtUntimed, Hint, NoHint, CuesOff, CuesOn };
 
 // One letter panel (Panel2 ... Panel11). Captions are code page 932 bytes.
 struct PanelView {

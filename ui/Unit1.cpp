@@ -37,6 +37,7 @@
 #include "form_button.h"
 #include "form_font.h"
 #include "form_panel.h"
+#include "hint_book.h"
 #include "hints.h"
 #include "mascot.h"
 #include "named_colors.h"
@@ -183,6 +184,7 @@ Tvorta::Tvorta(const QString& programDir, Services services, QWidget* parent)
       effector_(std::make_unique<Effector>(*this)),
       store_(services.records) {
     vorta = this;
+    game_.SetCuesOn(services.cuesOn);
     connectRecordStore();
     try {
         buildWindow();
@@ -516,13 +518,24 @@ struct LoadedFile {
     pikoran::ReadFailure failure = pikoran::ReadFailure::None;
     std::optional<pikoran::ProblemLines> lines;  // nothing: UTF-16 that can't be converted, or UTF-32
     bool utf32 = false;
+    pikoran::HintBook hints;
 };
 
+// NAME.hints beside NAME.txt: one that is missing, unreadable or too large gives
+// no hints, and says nothing about it.
+pikoran::HintBook LoadHintsBeside(const std::string& problemPath) {
+    const std::string path = pikoran::HintsFileName(problemPath);
+    if (path.empty()) return {};
+    const pikoran::FileRead read = pikoran::ReadRegularFile(path, pikoran::kMaxProblemFileBytes);
+    return read.ok() ? pikoran::HintBook::Parse(read.bytes) : pikoran::HintBook{};
+}
+
 LoadedFile LoadProblemFileAt(const QByteArray& path) {
-    pikoran::FileRead read = pikoran::ReadRegularFile(path.toStdString(), pikoran::kMaxProblemFileBytes);
-    if (!read.ok()) return {read.failure, std::nullopt};
+    const std::string native = path.toStdString();
+    pikoran::FileRead read = pikoran::ReadRegularFile(native, pikoran::kMaxProblemFileBytes);
+    if (!read.ok()) return {read.failure, std::nullopt, false, {}};
     const bool utf32 = pikoran::HasUtf32Bom(read.bytes);
-    return {pikoran::ReadFailure::None, pikoran::LoadProblemFile(std::move(read.bytes)), utf32};
+    return {pikoran::ReadFailure::None, pikoran::LoadProblemFile(std::move(read.bytes)), utf32, LoadHintsBeside(native)};
 }
 
 }  // namespace
@@ -544,6 +557,7 @@ void Tvorta::FileListBox1Click() {
                                          if (loaded.failure != pikoran::ReadFailure::None) throw CannotOpen(path);
                                          if (!loaded.lines) throw loaded.utf32 ? Utf32Refused(path) : CannotConvertUtf16(path);
                                          game_.LoadProblemLines(std::move(*loaded.lines));
+                                         game_.LoadHints(std::move(loaded.hints));
                                          loadedOk = true;
                                          return pikoran::Effects{};
                                      });
@@ -599,6 +613,17 @@ void Tvorta::Panel15Click() {
 
 void Tvorta::pclick(QObject* Sender) {
     handle([this, Sender] { return game_.pclick(pikoran::PanelNumberFromName(Sender->objectName().toStdString())); });
+}
+
+void Tvorta::AskHint() {
+    handle([this] { return game_.AskHint(); });
+}
+
+void Tvorta::SwitchCues() {
+    handle([this] { return game_.SwitchCues(); });
+    // Started with the cues off, the player has not reached the sound server yet:
+    // it does so now, so the next cue is not the one that waits for it.
+    if (game_.cuesOn()) cues_.wake();
 }
 
 // The game first, then its effects in order, then the window shows the new state.

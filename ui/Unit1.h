@@ -54,6 +54,8 @@ public:
         pikoran::ui::Dialogs& dialogs;
         pikoran::ui::CueSink& cues;
         pikoran::ui::RecordStore& records;
+        // false: the run starts with the cues off (F6 turns them on).
+        bool cuesOn = true;
     };
 
     // Builds the window and runs the start-up: the browser opens on the program's
@@ -87,6 +89,9 @@ public slots:
     void Button3Click();
     void Panel15Click() override;
     void pclick(QObject* Sender) override;
+    // F5 and F6: the question's hint, the cues off or on.
+    void AskHint() override;
+    void SwitchCues() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

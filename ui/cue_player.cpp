@@ -118,10 +118,10 @@ bool CuePlayer::Engine::refresh(Cue cue) {
     return slot.samples != nullptr;
 }
 
-CuePlayer::CuePlayer(const QString& programDir)
+CuePlayer::CuePlayer(const QString& programDir, bool soon)
     : owner_(std::make_unique<QObject>()),
       engine_(std::make_shared<Engine>(QFile::encodeName(programDir).toStdString())) {
-    if (QCoreApplication::instance() != nullptr)
+    if (soon && QCoreApplication::instance() != nullptr)
         QTimer::singleShot(kStartDelayMs, owner_.get(), [this] { start(); });
 }
 

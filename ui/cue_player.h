@@ -21,8 +21,9 @@ public:
     // Takes the folder that holds the cue files and does nothing more yet: a moment
     // after the event loop has started (or at the first cue, if that comes sooner)
     // its sound thread opens the sound libraries, reads the cues and connects to the
-    // server, so the window's first frame never waits for any of it.
-    explicit CuePlayer(const QString& programDir);
+    // server, so the window's first frame never waits for any of it. Not `soon`
+    // (the game starts with its cues off): only at the first cue.
+    explicit CuePlayer(const QString& programDir, bool soon = true);
     // Returns at once, even while the sound thread is stuck on a file.
     ~CuePlayer() override;
     CuePlayer(const CuePlayer&) = delete;
@@ -33,6 +34,8 @@ public:
     // sound server, is simply silent. A cue that cannot sound within half a second
     // of this call is dropped.
     void play(Cue cue) override;
+    // Starts the sound thread now if it has not started yet.
+    void wake() override { start(); }
 
     // The sound side, shared with its thread (which may outlive the player when a
     // file it reads never answers).

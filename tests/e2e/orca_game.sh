@@ -9,7 +9,9 @@
 # Checked: the deal, a pick and a move with their letters and places, the wrong
 # answer's remark, the key list (F1), the answer after giving up and never before,
 # a time-up, the countdown at its marks only (no "percent" every few seconds), the
-# final score, and the window heard as a frame.
+# final score, and the window heard as a frame; the pace without a clock, reached by
+# keys and said at the deal; the hint (F5) heard then and never before, and the
+# hinted question scoring half its points in hi.dat.
 #
 # Exits 77 (skipped) when Xvfb, xdotool, the accessibility bus or Orca is missing.
 set -euo pipefail
@@ -92,6 +94,7 @@ typed() {
 cp "$BINARY" "$GAME/pikoran"
 printf '0\r\n' >"$GAME/hi.dat"
 printf 'XYZ\r\n' >"$GAME/a_word.txt"
+printf 'XYZ\tおわりの三文字\n' >"$GAME/a_word.hints"
 printf 'Q\r\n' >"$GAME/b_letter.txt"
 
 start_x
@@ -118,10 +121,13 @@ say "Orca is running and has met the window as a frame"
 
 # ---- question 1: the deal, a pick and a move, a wrong answer, then the right one ----
 key F3 End Home Escape     # the file list: a_word.txt is chosen and read
-key F4 1 0 0 0 Escape      # "1000": a minute for the first question
+# No clock: the speed list's text cleared. Every question but the third is played
+# so, so the bar stays at 59 and the score is known to the point.
+untimed() { key F4 End BackSpace BackSpace BackSpace BackSpace Escape; }
+untimed
 m=$(mark)
 key Return                 # "はじめる" has the focus
-wait_heard "$m" "わかんないだろー。 もんだい 1: " 20
+wait_heard "$m" "とけいなしだよ。 もんだい 1: " 20
 board=$(since "$m" | grep -a -o 'もんだい 1: [XYZ] [XYZ] [XYZ]' | head -n1 | sed 's/もんだい 1: //')
 say "dealt, and heard: $board"
 # The board as dealt may read XYZ by chance: a move then makes it wrong.
@@ -139,6 +145,12 @@ wait_heard "$m" "ちがうよー" 10
 # Each button the focus lands on says the board as it is.
 heard_since "$m" "ボード: ${now:0:1} ${now:1:1} ${now:2:1}" || fail "the focused button did not say the board"
 say "the wrong answer's remark was heard; the focus says the board"
+
+! spoken | grep -aq "おわりの三文字" || fail "the hint was said before F5"
+m=$(mark)
+key F5
+wait_heard "$m" "ヒント: おわりの三文字" 10
+say "F5: the hint was heard, and not before"
 
 # The keys, from the focus: F1 says where they are, and F1 says them.
 heard_since 0 "F1: キーの一覧" || fail "no button told where the keys are"
@@ -175,11 +187,11 @@ wait_heard "$m" "じかんぎれー" 20
 say "time-up heard, the countdown only at its marks"
 
 # ---- questions 4 to 10, typed right at a calm pace, to the final score ----------------
-key F4 5 Escape            # "500"
+untimed
 for q in 4 5 6 7 8 9 10; do
     m=$(mark)
     key Return
-    wait_heard "$m" "もんだい $q: " 20
+    wait_heard "$m" "とけいなしだよ。 もんだい $q: " 20
     typed XYZ
     key Tab Tab Return
     wait_heard "$m" "やるね" 10
@@ -188,8 +200,11 @@ done
 record_written() { [ "$(head -n1 "$GAME/hi.dat" | tr -d '\r')" != 0 ]; }
 poll 10 "hi.dat to be written" record_written
 best=$(head -n1 "$GAME/hi.dat" | tr -d '\r')
+# At 59 steps left with no pace bonus a three-letter word is worth 8900: half of it
+# for the hinted first question, none for the second and third, whole for the rest.
+[ "$best" = $(( 8900 / 2 + 7 * 8900 )) ] || fail "hi.dat holds $best, not the score with one hinted question"
 wait_heard 0 "*ただいまの記録* $best" 10
-say "the final score $best was heard"
+say "the final score $best was heard: the hinted question scored half"
 
 spoken >"$ARTIFACTS/spoken.txt"
 echo "PASS"

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NewsCase{"TimeUp", TimeUp{}, "のこり時間 なし"},
                     NewsCase{"FinalScore", FinalScore{15900}, "*ただいまの記録* 15900"},
                     NewsCase{"NewRecord", NewRecord{504000}, "新記録 504000"},
-                    NewsCase{"RecordReset", RecordReset{}, "最高記録を 0 にした"}),
+                    NewsCase{"RecordReset", RecordReset{}, "最高記録を 0 にした"},
+                    NewsCase{"Hint", HintShown{"くだもの"}, "ヒント: くだもの"},
+                    NewsCase{"Untimed", Remark{MascotState::DealtUntimed}, "とけいなしだよ"},
+                    NewsCase{"CuesOff", Remark{MascotState::CuesOff}, "おとをけしたよ"}),
     [](const testing::TestParamInfo<NewsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -296,7 +296,11 @@ TEST(Clock, PaceFollowsTheSpeedChoiceReadAtTheSwitchOver) {
 TEST(Clock, NoChoiceMeansNoTicksAndTheBarStaysAt59) {
     Game g = NewGame({"abc"});
     g.SetSpeedChoice(-1);
-    (void)g.Button2Click();
+    // The deal says that no clock runs, instead of its usual remark.
+    const Effects dealt = g.Button2Click();
+    EXPECT_EQ(dealt.at(2), Said(MascotState::DealtUntimed));
+    EXPECT_EQ(g.view().mascot.Label1, "とけいなしだよ");
+    EXPECT_EQ(g.view().mascot.Shape4Top, 67);  // the face of any deal
     Land(g);
     EXPECT_TRUE(g.Timer2Timer().empty());
     EXPECT_EQ(g.view().ProgressBar1, 59);
@@ -436,9 +440,11 @@ TEST(Highlight, FollowsThePendingClick) {
 // ---- judging and scoring ---------------------------------------------------------------
 
 struct ScoreCase {
+    const char* name;
     int position;
     int choice;
     std::string word;
+    int hintAsks;  // F5 presses before the answer (the book has a hint for every word)
     std::int32_t points;
 };
 
@@ -447,10 +453,12 @@ class Scoring : public testing::TestWithParam<ScoreCase> {};
 TEST_P(Scoring, TimeSpeedAndLength) {
     const ScoreCase& c = GetParam();
     Game g = NewGame({c.word});
+    g.LoadHints(HintBook::Parse(c.word + "\tthe hint\n"));
     g.SetSpeedChoice(c.choice);
     (void)g.Button2Click();
     Land(g);
     while (g.view().ProgressBar1 > c.position) (void)g.Timer2Timer();
+    for (int i = 0; i < c.hintAsks; ++i) EXPECT_EQ(g.AskHint(), (Effects{Told(HintShown{"the hint"})}));
     Arrange(g, LettersOf(c.word));
     EXPECT_EQ(g.Button1Click(), (Effects{Said(MascotState::Correct), kStop2, kCueCorrect}));
     EXPECT_EQ(g.fields().score, c.points);
@@ -458,9 +466,18 @@ TEST_P(Scoring, TimeSpeedAndLength) {
     EXPECT_EQ(g.view().Label10, "1");
 }
 
+// Without F5 every score is what it always was; a hint halves the question's
+// points, however often it is asked for.
 INSTANTIATE_TEST_SUITE_P(Table, Scoring,
-                         testing::Values(ScoreCase{42, 4, "abcde", 17200}, ScoreCase{59, 0, "abcdefghij", 65900},
-                                         ScoreCase{1, 9, "a", 1100}, ScoreCase{42, 9, "abcde", 9200}));
+                         testing::Values(ScoreCase{"Position42Speed500", 42, 4, "abcde", 0, 17200},
+                                         ScoreCase{"Fastest", 59, 0, "abcdefghij", 0, 65900},
+                                         ScoreCase{"Slowest", 1, 9, "a", 0, 1100},
+                                         ScoreCase{"NoSpeedBonus", 42, 9, "abcde", 0, 9200},
+                                         ScoreCase{"Hinted", 42, 4, "abcde", 1, 8600},
+                                         ScoreCase{"HintedAndRepeated", 42, 4, "abcde", 3, 8600},
+                                         ScoreCase{"HintedFastest", 59, 0, "abcdefghij", 1, 32950},
+                                         ScoreCase{"HintedSlowest", 1, 9, "a", 1, 550}),
+                         [](const testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
 
 TEST(Judge, AnyOfTheThreeAnswersCountsAndNothingIsFolded) {
     Game g = NewGame({"abc,xyz,cab"});
@@ -637,6 +654,109 @@ TEST(GameEnd, AllTenCorrectAddsTheBonusBeforeTheScoreIsShown) {
     EXPECT_EQ(g.view().Label10, "10");
     EXPECT_EQ(last, (Effects{Said(MascotState::Correct), kStop2, Told(FinalScore{expected}), Told(NewRecord{expected}),
                              SaveRecord{FormatDecimal(expected)}, kCueCorrect}));
+}
+
+// Hinted answers still count toward the ten, and the bonus comes whole.
+TEST(GameEnd, AllTenCorrectWithHintsKeepTheWholeBonus) {
+    Game g = NewGame({"ab"});
+    g.LoadHints(HintBook::Parse("ab\tletters\n"));
+    std::int32_t expected = 0;
+    for (int q = 0; q < 10; ++q) {
+        (void)g.Button2Click();
+        Land(g);
+        if (q % 2 == 0) (void)g.AskHint();
+        Arrange(g, LettersOf("ab"));
+        (void)g.Button1Click();
+        expected += q % 2 == 0 ? (5900 + 8000 + 2000) / 2 : 5900 + 8000 + 2000;
+    }
+    EXPECT_EQ(g.view().Label7, FormatDecimal(expected + 100000));
+    EXPECT_EQ(g.view().Label10, "10");
+}
+
+TEST(Hint, OnlyDuringAQuestionAndOnlyWhenAsked) {
+    Game g = NewGame({"abc"});
+    g.LoadHints(HintBook::Parse("abc\tthree letters\n"));
+    EXPECT_TRUE(g.AskHint().empty());  // before the first deal
+    const Effects dealt = g.Button2Click();
+    EXPECT_EQ(std::count(dealt.begin(), dealt.end(), Told(HintShown{"three letters"})), 0);
+    EXPECT_NE(g.view().mascot.Label1, "three letters");
+    const MascotView dealtFace = g.view().mascot;
+
+    // During the drop-in already; the face stays, the speech is the hint.
+    EXPECT_EQ(g.AskHint(), (Effects{Told(HintShown{"three letters"})}));
+    EXPECT_EQ(g.view().mascot.Label1, "three letters");
+    EXPECT_EQ(g.view().mascot.Shape4Top, dealtFace.Shape4Top);
+    EXPECT_EQ(g.view().mascot.Shape1Color, dealtFace.Shape1Color);
+    EXPECT_TRUE(g.hinted());
+    Land(g);
+    (void)g.Button3Click();
+    EXPECT_TRUE(g.AskHint().empty());  // the question is over
+    EXPECT_EQ(g.view().mascot.Label1, "まいったか");
+
+    // The next question starts uncharged.
+    (void)g.Button2Click();
+    EXPECT_FALSE(g.hinted());
+}
+
+TEST(Hint, NoneForTheQuestionChargesNothing) {
+    for (const char* book : {"", "other\tnot this one\n", "abc\n"}) {
+        Game g = NewGame({"abc"});
+        g.LoadHints(HintBook::Parse(book));
+        (void)g.Button2Click();
+        Land(g);
+        EXPECT_EQ(g.AskHint(), (Effects{Said(MascotState::NoHint)})) << book;
+        EXPECT_EQ(g.view().mascot.Label1, "ヒントはないよ");
+        EXPECT_FALSE(g.hinted());
+        Arrange(g, LettersOf("abc"));
+        (void)g.Button1Click();
+        EXPECT_EQ(g.fields().score, 5900 + 8000 + 3000) << book;
+    }
+}
+
+// The hint of the first answer, whichever line is dealt; a new file brings its own book.
+TEST(Hint, FollowsTheLineDealtAndTheFileLoaded) {
+    Game g = NewGame({"ab,ba", "xyz"}, "0", 3);
+    g.LoadHints(HintBook::Parse("ab\tfirst\nxyz\tsecond\nba\tnever\n"));
+    for (int q = 0; q < 6; ++q) {
+        (void)g.Button2Click();
+        const std::string expected = g.view().Edit2.text == "ab" ? "first" : "second";
+        EXPECT_EQ(g.AskHint(), (Effects{Told(HintShown{expected})}));
+        Land(g);
+        (void)g.Button3Click();
+    }
+    g.LoadProblemLines(std::vector<std::string>{"ab"});
+    g.LoadHints({});
+    (void)g.Button2Click();
+    EXPECT_EQ(g.AskHint(), (Effects{Said(MascotState::NoHint)}));
+}
+
+// F6: no cue is asked for while they are off, and the game says which way it went.
+TEST(Cues, SwitchedOffNoneIsAskedFor) {
+    Game g = NewGame({"abc"});
+    EXPECT_EQ(g.SwitchCues(), (Effects{Said(MascotState::CuesOff)}));
+    EXPECT_EQ(g.view().mascot.Label1, "おとをけしたよ");
+    const auto noCue = [](const Effects& e) {
+        return std::none_of(e.begin(), e.end(), [](const Effect& x) { return std::holds_alternative<PlayCue>(x); });
+    };
+    EXPECT_TRUE(noCue(g.Button2Click()));
+    Land(g);
+    EXPECT_TRUE(noCue(g.pclick(2)));
+    EXPECT_TRUE(noCue(g.Button1Click()));  // wrong or right, silent either way
+    EXPECT_TRUE(noCue(TimeOut(g)));
+    EXPECT_EQ(g.SwitchCues(), (Effects{Said(MascotState::CuesOn)}));
+    EXPECT_EQ(g.view().mascot.Label1, "おとをだすよ");
+    const Effects dealt = g.Button2Click();
+    EXPECT_EQ(dealt.back(), kCueDealt);
+
+    // Started muted: silent from the first deal, with nothing said about it.
+    Game quiet{RandomSource(7)};
+    quiet.SetCuesOn(false);
+    ASSERT_FALSE(quiet.StartUp("0").has_value());
+    quiet.SetSelectedFile("/home/player/words.txt");
+    quiet.LoadProblemLines(std::vector<std::string>{"abc"});
+    EXPECT_EQ(quiet.view().mascot.Label1, "もんだいだすよー");
+    EXPECT_TRUE(noCue(quiet.Button2Click()));
+    EXPECT_FALSE(quiet.cuesOn());
 }
 
 TEST(Reset, WorksAtAnyTimeAndTheQuestionGoesOn) {

@@ -363,6 +363,20 @@ private slots:
         QVERIFY2(clock.elapsed() < 30000, "playing took far too long");
     }
 
+    // A game started with its cues off: the player stays off the server until a cue
+    // is asked for, and that first cue still sounds.
+    void notSoonReachesTheServerOnlyAtTheFirstCue() {
+        QTemporaryDir dir;
+        MakeCues(dir.path());
+        const auto clients = [this] { return server_->pactl({"list", "short", "clients"}).value_or("?").count(u'\n'); };
+        const qsizetype before = clients();
+        CuePlayer player(dir.path(), false);
+        QTest::qWait(800);  // far past the start of a player that starts soon
+        QCOMPARE(clients(), before);
+        QCOMPARE(playAndListen(player, Cue::Dealt), QStringList{"quiz3.wav"});
+        QVERIFY(clients() > before);
+    }
+
     // A cue cut short in its samples plays as far as it goes.
     void cutShortInTheSamplesPlaysItsStart() {
         QTemporaryDir dir;

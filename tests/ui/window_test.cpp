@@ -43,6 +43,8 @@
 #include "form_button.h"
 #include "form_panel.h"
 #include "platform_error.h"
+#include "problem_file.h"
+#include "scoring.h"
 #include "problem_browser.h"
 #include "speed_combo_box.h"
 
@@ -215,6 +217,12 @@ private slots:
     void cp932Decoding();
     void iconAndScreenshot();
     void desktopFontStyleStaysOut();
+    void hintKeyShowsSaysAndCharges();
+    void hintsFileThatGivesNoHints_data();
+    void hintsFileThatGivesNoHints();
+    void muteKeySilencesTheCues();
+    void untimedPaceByKeys();
+    void clickOnTheKeyListGoesThrough();
 };
 
 // ---- the design ---------------------------------------------------------------------
@@ -1426,6 +1434,148 @@ void WindowTest::desktopFontStyleStaysOut() {
         const QFont font = widget->font();
         QVERIFY2(!font.italic() && !font.underline() && !font.strikeOut(), qPrintable(widget->objectName()));
     }
+}
+
+// ---- hints, mute, the untimed pace, the key list -----------------------------------------
+
+// F5: nothing of the hint shows or is said before it; then the mascot's balloon holds
+// it wrapped, the screen reader hears it, and the solved question scores half.
+void WindowTest::hintKeyShowsSaysAndCharges() {
+    open();
+    const QString hint = QStringLiteral("アルファベットのはじめから五つの文字をじゅんばんにならべよう");
+    WriteFile(folder_->file("words.hints"), "ABCDE\t" + hint.toUtf8() + "\n");
+    pickProblemFile("ABCDE\r\n");
+    dealAndLand();
+    const auto balloon = [this] { return probe().panel("Panel16")->findChild<QLabel*>(QStringLiteral("balloon")); };
+    QVERIFY(!Notifications(*form_).contains(hint));
+    QVERIFY(balloon() == nullptr);
+    QVERIFY(probe().label("Label1")->caption() != hint);
+
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F5);
+    QCOMPARE(probe().label("Label1")->caption(), hint);
+    QVERIFY2(Notifications(*form_).contains(QStringLiteral("ヒント: ") + hint), qPrintable(Notifications(*form_)));
+    QLabel* shown = balloon();
+    QVERIFY(shown != nullptr && shown->isVisible());
+    QCOMPARE(shown->text(), hint);
+    QCOMPARE(shown->width(), probe().panel("Panel16")->width());
+    QVERIFY(shown->height() > 2 * shown->fontMetrics().height());  // wrapped, not cut
+    QVERIFY(shown->height() <= probe().panel("Panel16")->height());
+
+    solveBoard();
+    const int left = probe().progressBar()->value();
+    ClickOn(*form_, probe().button("Button1"));
+    QCOMPARE(form_->game().fields().score, pikoran::HintedPoints(pikoran::AnswerPoints(left, 4, 5)));
+    QVERIFY(!balloon()->isVisible());  // "やるね" fits the bubble again
+    QVERIFY(boxes_->errors.isEmpty() && boxes_->messages.isEmpty());
+}
+
+void WindowTest::hintsFileThatGivesNoHints_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("not UTF-8") << "cp932";
+    QTest::newRow("larger than a problem file may be") << "large";
+    QTest::newRow("a folder by that name") << "folder";
+    QTest::newRow("no tab") << "notab";
+}
+
+// The mascot says there is no hint; no box opens and nothing is charged.
+void WindowTest::hintsFileThatGivesNoHints() {
+    QFETCH(QString, kind);
+    open();
+    const QString hints = folder_->file("words.hints");
+    if (kind == "cp932") WriteFile(hints, "ABCDE\t\x83\x71\x83\x93\x83\x67\n");
+    if (kind == "notab") WriteFile(hints, "ABCDE hint\n");
+    if (kind == "folder") QVERIFY(QDir().mkdir(hints));
+    if (kind == "large") {
+        QFile file(hints);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ABCDE\thint\n");
+        QVERIFY(file.resize(static_cast<qint64>(pikoran::kMaxProblemFileBytes) + 1));  // sparse
+    }
+    pickProblemFile("ABCDE\r\n");
+    dealAndLand();
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F5);
+    QCOMPARE(probe().label("Label1")->caption(), QStringLiteral("ヒントはないよ"));
+    QVERIFY(Notifications(*form_).contains(QStringLiteral("ヒントはないよ")));
+    QVERIFY(!form_->game().hinted());
+    QVERIFY(boxes_->errors.isEmpty() && boxes_->messages.isEmpty());
+}
+
+// F6: the cues stop reaching the sink, and come back; the game says which.
+void WindowTest::muteKeySilencesTheCues() {
+    open();
+    pickProblemFile("ABCDE\r\n");
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F6);
+    QVERIFY(Notifications(*form_).contains(QStringLiteral("おとをけしたよ")));
+    dealAndLand();
+    ClickOn(*form_, probe().letterPanel(0));
+    ClickOn(*form_, probe().button("Button1"));
+    QVERIFY(doubles_->cues.played.empty());
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F6);
+    QVERIFY(Notifications(*form_).contains(QStringLiteral("おとをだすよ")));
+    ClickOn(*form_, probe().button("Button1"));
+    QCOMPARE(doubles_->cues.played, std::vector<pikoran::Cue>{pikoran::Cue::Lost});
+
+    // Started with the cues off: silent from the first deal, until F6.
+    form_.reset();
+    doubles_ = std::make_unique<FormDoubles>();
+    Tvorta::Services muted = doubles_->services(folder_->path());
+    muted.cuesOn = false;
+    form_ = std::make_unique<Tvorta>(folder_->path(), muted);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    pickProblemFile("ABCDE\r\n");
+    ClickOn(*form_, probe().button("Button2"));
+    QVERIFY(doubles_->cues.played.empty());
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F6);
+    ClickOn(*form_, probe().button("Button1"));
+    QCOMPARE(doubles_->cues.played, std::vector<pikoran::Cue>{pikoran::Cue::Lost});
+}
+
+// F4, clear the text, Esc: no pace is chosen, the deal says that no clock runs, and
+// the countdown waits.
+void WindowTest::untimedPaceByKeys() {
+    open();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    pickProblemFile("ABCDE\r\n");
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QCOMPARE(QApplication::focusWidget(), probe().speedBox());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QCOMPARE(probe().speedBox()->lineEdit()->text(), QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), probe().button("Button2"));
+    QCOMPARE(form_->game().speedChoice(), -1);
+
+    QTest::keyClick(probe().button("Button2"), Qt::Key_Return);
+    QCOMPARE(probe().label("Label1")->caption(), QStringLiteral("とけいなしだよ"));
+    QVERIFY2(Notifications(*form_).contains(QStringLiteral("とけいなしだよ")), qPrintable(Notifications(*form_)));
+    for (int i = 0; i < 18 && probe().timer("Timer1")->isActive(); ++i) form_->Timer1Timer();
+    QVERIFY(!probe().timer("Timer2")->isActive());
+    QCOMPARE(probe().progressBar()->value(), 59);
+}
+
+// With the key list shown, a click on a letter hides the list and picks the letter.
+void WindowTest::clickOnTheKeyListGoesThrough() {
+    open();
+    pickProblemFile("ABCDE\r\n");
+    dealAndLand();
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F1);
+    auto* keys = probe().panel("Panel1")->findChild<QLabel*>(QStringLiteral("keyList"));
+    QVERIFY(keys != nullptr && keys->isVisible());
+    QVERIFY(keys->geometry().contains(probe().letterPanel(1)->geometry().center()));
+    ClickOn(*form_, probe().letterPanel(1));
+    QVERIFY(!keys->isVisible());
+    QCOMPARE(form_->game().fields().clickCount, 1);
+    QCOMPARE(form_->game().fields().fromPanel, 3);
+    // Shown again: a click elsewhere on the board hides it too, and does its work ("まいった").
+    QTest::keyClick(probe().button("Button2"), Qt::Key_F1);
+    QVERIFY(keys->isVisible());
+    ClickOn(*form_, probe().button("Button3"));
+    QVERIFY(!keys->isVisible());
+    QCOMPARE(form_->game().fields().inPlay, 0);
 }
 
 QTEST_MAIN(WindowTest)

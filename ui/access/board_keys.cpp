@@ -94,7 +94,7 @@ private:
 
 bool BoardKeys::PassesInputMethod(unsigned keysym, bool composing) {
     const bool digit = (keysym >= 0x30 && keysym <= 0x39) || (keysym >= 0xffb0 && keysym <= 0xffb9);
-    const bool functionKey = keysym >= 0xffbe && keysym <= 0xffc1;  // F1 … F4
+    const bool functionKey = keysym >= 0xffbe && keysym <= 0xffc3;  // F1 … F6
     if (digit || functionKey) return true;
     switch (keysym) {
     case 0x20:    // space
@@ -142,6 +142,10 @@ BoardKeys::BoardKeys(KeyedForm& keyed) : QObject(&keyed.formWindow()), form_(key
     // As a click on the bare yellow box does; two modifiers, so no slip of a finger does it.
     auto* reset = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), &form);
     connect(reset, &QShortcut::activated, this, [this] { form_.Panel15Click(); });
+    auto* hint = new QShortcut(QKeySequence(Qt::Key_F5), &form);
+    connect(hint, &QShortcut::activated, this, [this] { form_.AskHint(); });
+    auto* mute = new QShortcut(QKeySequence(Qt::Key_F6), &form);
+    connect(mute, &QShortcut::activated, this, [this] { form_.SwitchCues(); });
 
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         peek_ = new KeyPeek(*this);
@@ -159,6 +163,8 @@ QString BoardKeys::KeysHelp() {
         "文字を打つ: その文字をまだならべていない先頭へ (BackSpace で一つもどす)\n"
         "F2: フォルダ  F3: 問題ファイル  F4: タイマー (もう一度で一覧)\n"
         "Esc: 「はじめる」へ  Tab: ボタンをえらぶ  Space, Enter: ボタンをおす\n"
+        "F5: ヒント (とけたら点は半分、全問正解のボーナスはそのまま)  F6: 音を消す / 出す\n"
+        "とけいなし: F4 でタイマーの字を消して Esc\n"
         "Ctrl+Shift+Delete: 最高記録を 0 に  F1: この一覧");
 }
 
@@ -177,7 +183,11 @@ void BoardKeys::toggleKeyList() {
         colours.setColor(QPalette::Window, kYellow);
         colours.setColor(QPalette::WindowText, kBlack);
         keyList_->setPalette(colours);
-        keyList_->installEventFilter(this);
+        // A click on the list goes to what lies under it, and hides the list on the way.
+        keyList_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        form_.boardPanel()->installEventFilter(this);
+        for (QObject* child : form_.boardPanel()->children())
+            if (child->isWidgetType() && child != keyList_) child->installEventFilter(this);
         keyList_->hide();
     }
     keyList_->setVisible(!keyList_->isVisible());
@@ -245,9 +255,13 @@ bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
-    if (watched == keyList_) {
-        if (event->type() == QEvent::MouseButtonPress) keyList_->hide();
-        return QObject::eventFilter(watched, event);
+    if (watched == form_.boardPanel() || watched->parent() == form_.boardPanel()) {
+        const auto type = event->type();
+        if (keyList_ != nullptr && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
+            keyList_->hide();
+        // "まいった" lies on the board and goes on below as a button; the rest take no keys.
+        const auto buttons = form_.playButtons();
+        if (std::find(buttons.begin(), buttons.end(), watched) == buttons.end()) return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
     case QEvent::InputMethodQuery: {

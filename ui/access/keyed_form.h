@@ -35,6 +35,9 @@ public:
     // A click on a letter panel, as the mouse gives it, and one on the best record's box.
     virtual void pclick(QObject* Sender) = 0;
     virtual void Panel15Click() = 0;
+    // F5 and F6: the hint of the question, the cues off or on.
+    virtual void AskHint() = 0;
+    virtual void SwitchCues() = 0;
 
 protected:
     ~KeyedForm() = default;

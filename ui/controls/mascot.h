@@ -3,6 +3,8 @@
 
 #include "view.h"
 
+class QLabel;
+
 namespace pikoran::ui {
 
 class DrawnLabel;
@@ -15,8 +17,11 @@ public:
     explicit Mascot(FormPanel* panel);
 
     // Shows the four values that change: the speech, the mouth's top and height,
-    // the face colour. Values already shown are left alone.
+    // the face colour. Values already shown are left alone. Speech too long for the
+    // bubble (a hint) is wrapped in a balloon as wide as the panel, over the face.
     void show(const pikoran::MascotView& view);
+    // The balloon of long speech; null until a speech first needs it.
+    [[nodiscard]] QLabel* balloon() const { return balloon_; }
 
     DrawnShape* Shape7;  // black disc behind the head
     DrawnShape* Shape1;  // the face
@@ -27,6 +32,10 @@ public:
     DrawnShape* Shape4;  // the mouth
     DrawnShape* Shape8;  // the speech bubble
     DrawnLabel* Label1;  // the speech
+
+private:
+    FormPanel* panel_;
+    QLabel* balloon_ = nullptr;  // a child of the panel
 };
 
 }  // namespace pikoran::ui
