@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 namespace pikoran {
 
@@ -134,6 +135,7 @@ int TypedRow::Arranged(const std::vector<std::u32string>& board, int questionNo)
     if (questionNo != question_) {
         question_ = questionNo;
         typed_.clear();
+        pending_.clear();
     }
     std::size_t n = 0;
     while (n < typed_.size() && n < board.size() && typed_[n] == board[n]) ++n;
@@ -150,8 +152,17 @@ void TypedRow::Type(const std::vector<std::u32string>& board, int questionNo, in
         click(picked);
         if (FindLetter({board[static_cast<std::size_t>(picked)]}, 0, typed) == 0) return;
     }
+    const Mark mark = MarkOf(typed);
+    const std::u32string pending = std::exchange(pending_, {});
+    // A plain kana the board lacks waits for its mark: together they are one letter.
+    if (mark != kNoMark && !pending.empty()) {
+        if (const std::u32string marked = Marked(pending, mark); !marked.empty()) {
+            Type(board, questionNo, -1, marked, click);
+            return;
+        }
+    }
     // A mark after a letter that takes it brings in the marked letter in its place.
-    if (const Mark mark = MarkOf(typed); mark != kNoMark && place > 0) {
+    if (mark != kNoMark && place > 0) {
         const std::size_t last = static_cast<std::size_t>(place - 1);
         const std::u32string marked = Marked(board[last], mark);
         const int from = marked.empty() ? -1 : FindLetter(board, place, marked);
@@ -163,7 +174,10 @@ void TypedRow::Type(const std::vector<std::u32string>& board, int questionNo, in
         }
     }
     const int from = FindLetter(board, place, typed);
-    if (from < 0) return;
+    if (from < 0) {
+        if (!Marked(typed, kVoiced).empty()) pending_ = typed;
+        return;
+    }
     click(from);
     click(place);
     typed_.push_back(board[static_cast<std::size_t>(from)]);

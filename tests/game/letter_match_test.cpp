@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {U"ぐ", U"ば", U"は", U"く"}, 2},
         MarkCase{"NoMarkedLetterLeftTypesTheMarkItself", {U"゛", U"か"}, {U"か", U"゛"}, {U"か", U"゛"}, 2},
         MarkCase{"ALetterThatTakesNoHalfVoicing", {U"か", U"が"}, {U"か", U"゜"}, {U"か", U"が"}, 1},
+        MarkCase{"APlainKanaTheBoardLacksWaitsForItsMark", {U"こ", U"ぴ"}, {U"ひ", U"゜", U"こ"}, {U"ぴ", U"こ"}, 2},
+        MarkCase{"AWaitingKanaIsDroppedByAnotherLetter", {U"こ", U"ぴ"}, {U"ひ", U"こ", U"゜"}, {U"こ", U"ぴ"}, 1},
         MarkCase{"AMarkBeforeAnyLetter", {U"が", U"か"}, {U"゛"}, {U"が", U"か"}, 0}),
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
