@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 namespace pikoran {
 
@@ -84,6 +85,34 @@ void Fold(char32_t c, std::u32string& out) {
     out += c;
 }
 
+// A kana keyboard types a voiced kana as the plain one and then its mark (か ゛ for
+// が, ひ ゜ for ぴ): the mark's kind, or 0 for any other letter.
+enum Mark : int { kNoMark = 0, kVoiced = 1, kHalfVoiced = 2 };
+Mark MarkOf(std::u32string_view typed) {
+    if (typed.size() != 1) return kNoMark;
+    switch (typed[0]) {
+    case 0x309B: case 0x3099: case 0xFF9E: return kVoiced;
+    case 0x309C: case 0x309A: case 0xFF9F: return kHalfVoiced;
+    default: return kNoMark;
+    }
+}
+
+// The hiragana that `plain` (loosely, so katakana too) becomes with the mark; empty
+// when it takes none.
+std::u32string Marked(std::u32string_view plain, Mark mark) {
+    static constexpr std::u32string_view kPlain = U"かきくけこさしすせそたちつてとはひふへほう";
+    static constexpr std::u32string_view kVoicedForm = U"がぎぐげござじずぜぞだぢづでどばびぶべぼゔ";
+    static constexpr std::u32string_view kHalfVoicedForm = U"ぱぴぷぺぽ";
+    const std::u32string loose = LooseLetter(plain);
+    if (loose.size() != 1) return {};
+    const std::size_t at = kPlain.find(loose[0]);
+    if (at == std::u32string_view::npos) return {};
+    if (mark == kVoiced) return std::u32string(1, kVoicedForm[at]);
+    constexpr std::size_t kFirstHa = 15;  // は … ほ
+    if (at < kFirstHa || at >= kFirstHa + kHalfVoicedForm.size()) return {};
+    return std::u32string(1, kHalfVoicedForm[at - kFirstHa]);
+}
+
 }  // namespace
 
 std::u32string LooseLetter(std::u32string_view letter) {
@@ -106,6 +135,7 @@ int TypedRow::Arranged(const std::vector<std::u32string>& board, int questionNo)
     if (questionNo != question_) {
         question_ = questionNo;
         typed_.clear();
+        pending_.clear();
     }
     std::size_t n = 0;
     while (n < typed_.size() && n < board.size() && typed_[n] == board[n]) ++n;
@@ -122,8 +152,32 @@ void TypedRow::Type(const std::vector<std::u32string>& board, int questionNo, in
         click(picked);
         if (FindLetter({board[static_cast<std::size_t>(picked)]}, 0, typed) == 0) return;
     }
+    const Mark mark = MarkOf(typed);
+    const std::u32string pending = std::exchange(pending_, {});
+    // A plain kana the board lacks waits for its mark: together they are one letter.
+    if (mark != kNoMark && !pending.empty()) {
+        if (const std::u32string marked = Marked(pending, mark); !marked.empty()) {
+            Type(board, questionNo, -1, marked, click);
+            return;
+        }
+    }
+    // A mark after a letter that takes it brings in the marked letter in its place.
+    if (mark != kNoMark && place > 0) {
+        const std::size_t last = static_cast<std::size_t>(place - 1);
+        const std::u32string marked = Marked(board[last], mark);
+        const int from = marked.empty() ? -1 : FindLetter(board, place, marked);
+        if (from >= 0) {
+            click(from);
+            click(place - 1);
+            typed_.back() = board[static_cast<std::size_t>(from)];
+            return;
+        }
+    }
     const int from = FindLetter(board, place, typed);
-    if (from < 0) return;
+    if (from < 0) {
+        if (!Marked(typed, kVoiced).empty()) pending_ = typed;
+        return;
+    }
     click(from);
     click(place);
     typed_.push_back(board[static_cast<std::size_t>(from)]);

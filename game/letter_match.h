@@ -36,7 +36,11 @@ public:
     // typing its own letter does only that. Otherwise the first letter from the end
     // of the row on that `typed` brings in is clicked and then the end of the row,
     // and once those clicks are made the row has grown by it. Nothing more when no
-    // such letter is left.
+    // such letter is left. A voicing mark (゛ ゜, as a kana keyboard types them after
+    // the plain kana) turns the row's last letter into its marked form from further
+    // on, when the board has one; a plain kana the board lacks waits for the mark
+    // that follows it, and the two are typed as the marked letter. Else a mark is a
+    // letter like any other.
     void Type(const std::vector<std::u32string>& board, int questionNo, int picked, std::u32string_view typed,
               const std::function<void(int slot)>& click);
 
@@ -45,6 +49,7 @@ public:
 
 private:
     std::vector<std::u32string> typed_;
+    std::u32string pending_;  // a plain kana the board lacks, typed just before
     int question_ = -1;
 };
 

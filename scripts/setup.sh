@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-qpa-plugins libgl-dev libpulse-dev libsndfile1-dev
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev libpulse-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic

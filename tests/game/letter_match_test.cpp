@@ -109,5 +109,39 @@ TEST(TypedRow, APickedLetterIsPutBackFirst) {
     EXPECT_EQ(board, (Board{U"y", U"x", U"ア"}));
 }
 
+// A kana keyboard's voicing marks come after the plain kana they voice.
+struct MarkCase {
+    const char* name;
+    Board board;
+    std::vector<std::u32string> typed;
+    Board arranged;  // the board afterwards
+    int row;         // how many letters the row holds then
+};
+
+class KanaMark : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(KanaMark, VoicesTheLastLetter) {
+    const MarkCase& c = GetParam();
+    TypedRow row;
+    Board board = c.board;
+    for (const std::u32string& typed : c.typed) (void)Type(row, &board, -1, typed);
+    EXPECT_EQ(board, c.arranged);
+    EXPECT_EQ(row.Arranged(board, 1), c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, KanaMark,
+    testing::Values(
+        MarkCase{"VoicedFromFurtherOn", {U"x", U"か", U"が"}, {U"か", U"゛"}, {U"が", U"か", U"x"}, 1},
+        MarkCase{"HalfVoicedKatakana", {U"ヒ", U"こ", U"ピ"}, {U"ひ", U"゜", U"こ"}, {U"ピ", U"こ", U"ヒ"}, 2},
+        MarkCase{"CombiningAndHalfWidthMarks", {U"ば", U"ぐ", U"く", U"は"}, {U"く", U"\u3099", U"は", U"ﾞ"},
+                 {U"ぐ", U"ば", U"は", U"く"}, 2},
+        MarkCase{"NoMarkedLetterLeftTypesTheMarkItself", {U"゛", U"か"}, {U"か", U"゛"}, {U"か", U"゛"}, 2},
+        MarkCase{"ALetterThatTakesNoHalfVoicing", {U"か", U"が"}, {U"か", U"゜"}, {U"か", U"が"}, 1},
+        MarkCase{"APlainKanaTheBoardLacksWaitsForItsMark", {U"こ", U"ぴ"}, {U"ひ", U"゜", U"こ"}, {U"ぴ", U"こ"}, 2},
+        MarkCase{"AWaitingKanaIsDroppedByAnotherLetter", {U"こ", U"ぴ"}, {U"ひ", U"こ", U"゜"}, {U"こ", U"ぴ"}, 1},
+        MarkCase{"AMarkBeforeAnyLetter", {U"が", U"か"}, {U"゛"}, {U"が", U"か"}, 0}),
+    [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace pikoran

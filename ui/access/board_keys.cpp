@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QtGui/qguiapplication_platform.h>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatforminputcontext.h>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <array>
@@ -93,9 +96,14 @@ private:
 };
 
 bool BoardKeys::PassesInputMethod(unsigned keysym, bool composing) {
+    // While something is being composed every key is the input method's: a digit
+    // then chooses a candidate, Space converts, Enter commits.
+    if (composing) return false;
     const bool digit = (keysym >= 0x30 && keysym <= 0x39) || (keysym >= 0xffb0 && keysym <= 0xffb9);
     const bool functionKey = keysym >= 0xffbe && keysym <= 0xffc3;  // F1 … F6
-    if (digit || functionKey) return true;
+    // A kana layout already makes the letter: it goes to the board as it is.
+    const bool kana = keysym >= 0x4a1 && keysym <= 0x4df;
+    if (digit || functionKey || kana) return true;
     switch (keysym) {
     case 0x20:    // space
     case 0xff0d:  // Return
@@ -103,7 +111,7 @@ bool BoardKeys::PassesInputMethod(unsigned keysym, bool composing) {
     case 0xff1b:  // Escape
     case 0xff09:  // Tab
     case 0xff08:  // BackSpace
-        return !composing;
+        return true;
     default:
         return false;
     }
@@ -266,7 +274,7 @@ bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::InputMethodQuery: {
         auto* query = static_cast<QInputMethodQueryEvent*>(event);
-        if (passing_ && (query->queries() & Qt::ImEnabled)) {
+        if (!inputMethodOn() && (query->queries() & Qt::ImEnabled)) {
             // The button answers the rest of the question itself.
             auto* widget = static_cast<QWidget*>(watched);
             for (Qt::InputMethodQuery asked : {Qt::ImHints, Qt::ImCursorRectangle, Qt::ImFont, Qt::ImEnterKeyType}) {
@@ -278,19 +286,23 @@ bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
         keyArrived();
-        return keyPress(*static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        return handToInputMethod(*key) || keyPress(*key);
+    }
     case QEvent::InputMethod: {
         // What the input method commits is typed; what it composes is drawn on the board.
         auto* input = static_cast<QInputMethodEvent*>(event);
         if (!input->commitString().isEmpty()) typeText(input->commitString());
         showComposition(input->preeditString());
+        if (!composing_) handingOver(false);
         event->accept();
         return true;
     }
     case QEvent::FocusOut:
         if (preedit_ != nullptr) showComposition(QString());
+        handingOver(false);
         return QObject::eventFilter(watched, event);
     default:
         return QObject::eventFilter(watched, event);
@@ -306,6 +318,42 @@ void BoardKeys::keyComing(unsigned keysym) {
     // Until the key arrives (a shortcut may take it on the way: then until the next).
     passing_ = passing;
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+bool BoardKeys::inputMethodOn() const {
+    if (peek_ != nullptr) return !passing_;
+    return composing_ || handing_;
+}
+
+void BoardKeys::handingOver(bool handing) {
+    if (peek_ != nullptr || handing == handing_) return;
+    handing_ = handing;
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+// Where no key can be looked at before the input method has it (Wayland), the
+// buttons take no typed text while nothing is being composed, so Space, Enter and
+// the digits reach them; a letter that comes then is handed to the input method,
+// which composes from it on. One it gives back is typed as it is.
+bool BoardKeys::handToInputMethod(const QKeyEvent& key) {
+    if (peek_ != nullptr || composing_) return false;
+    if (handing_) {
+        handingOver(false);  // given back: the input method had no use for it
+        return false;
+    }
+    const QString text = key.text();
+    if (!PlainKey(key) || text.isEmpty() || !text[0].isLetter()) return false;
+    // Kana already are letters of the board.
+    if (key.nativeVirtualKey() >= 0x4a1 && key.nativeVirtualKey() <= 0x4df) return false;
+    QPlatformInputContext* context = QGuiApplicationPrivate::platformIntegration()->inputContext();
+    if (context == nullptr || !context->isValid()) return false;
+    handingOver(true);
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                   key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+    copy.setTimestamp(key.timestamp());
+    if (context->filterEvent(&copy)) return true;
+    handingOver(false);
+    return false;
 }
 
 void BoardKeys::keyArrived() {

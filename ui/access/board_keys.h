@@ -36,8 +36,8 @@ public:
     // The keys as the player reads them, one per line (F1, --help).
     [[nodiscard]] static QString KeysHelp();
     // Whether a key (its X keysym) goes past an input method to the buttons and the
-    // board: digits and F1…F4 always, Space, Enter, Esc, Tab and Backspace while
-    // nothing is being composed.
+    // board: digits, F1…F4, kana, Space, Enter, Esc, Tab and Backspace while nothing
+    // is being composed; no key while something is.
     [[nodiscard]] static bool PassesInputMethod(unsigned keysym, bool composing);
 
     // An X key press is on its way (its keysym): a key that must pass the input
@@ -56,6 +56,9 @@ protected:
 
 private:
     void keyArrived();
+    [[nodiscard]] bool inputMethodOn() const;
+    void handingOver(bool handing);
+    bool handToInputMethod(const QKeyEvent& key);
     bool keyPress(const QKeyEvent& key);
     void toggleKeyList();
     void showComposition(const QString& text);
@@ -74,6 +77,7 @@ private:
     bool typing_ = false; // a letter was typed in this question: the mark shows
     bool composing_ = false;  // an input method holds text not yet committed
     bool passing_ = false;    // a key on its way goes past the input method
+    bool handing_ = false;    // a letter went to the input method, which composes from it
     // Children of the board, which may go before this object does.
     QPointer<QLabel> keyList_;
     QPointer<QWidget> mark_;
