@@ -153,9 +153,6 @@ poll 10 "ひ゜こ from kana keys to be judged right (aqua)" letters_in_row "$AQ
 say "kana keys arranged ぴこ"
 
 # ---- a digit that chooses a candidate is the input method's -------------------------
-# (ibus only for now: after fcitx5's commit a board letter is left picked, which is
-# still being looked into.)
-if [ "$FRAMEWORK" = ibus ]; then
 key F3 End Escape           # c_kanji.txt
 key space
 poll 20 "the kanji question (two blue letters)" letters_in_row "$BLUE" 2
@@ -168,9 +165,18 @@ keep candidate
     fail "the digit that chose a candidate picked a board letter too"
 key Return
 poll 10 "the conversion to be committed" eval '! composition_shown'
-letters_in_row "$BLUE" 2 || fail "a letter is still picked after the candidate was committed"
+# The commit may have moved a letter, which stays aqua as every move's target does;
+# a picked letter is one raised above the row: both must rest at the row's foot.
+resting() {
+    snap
+    local i colour
+    for ((i = 0; i < $1; i++)); do
+        colour=$(px $((40 + 48 * i)) 250)
+        [ "$colour" = "$BLUE" ] || [ "$colour" = "$AQUA" ] || return 1
+    done
+}
+resting 2 || fail "a letter is still picked after the candidate was committed"
 say "2 chose a candidate and picked no letter"
-fi
 
 stop_game
 say "PASS"
