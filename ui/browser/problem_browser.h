@@ -27,6 +27,12 @@ public:
     // Nothing is selected afterwards. A folder that can't be entered emits
     // errorOccurred and leaves both lists as they were.
     void setDirectory(const QString& pathOrFile);
+    // The same for the window's first folder, without keeping the window from its
+    // first frame: the folder list shows the path down to the folder at once, and
+    // the folder's subfolders and problem files follow when a thread of its own has
+    // read them (a folder of many thousand files takes a noticeable while). A folder
+    // that can't be entered is reported as by setDirectory.
+    void openDirectory(const QString& pathOrFile);
     [[nodiscard]] QString directory() const;
 
     // A folder the player chose is still being read; the lists show the one before.
@@ -64,6 +70,8 @@ private:
     FileList* fileList_ = nullptr;
     QSplitter* splitter_ = nullptr;
     BackgroundJob* folderRead_ = nullptr;
+    // The first folder while its contents are still to come (see openDirectory).
+    QByteArray unlistedStartFolder_;
 };
 
 }  // namespace pikoran::ui
