@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTimer>
 
 #include "background_job.h"
 #include "browser_list.h"
@@ -236,8 +237,31 @@ void ProblemBrowser::openDirectory(const QString& pathOrFile) {
     // it, so the rows already shown stay where they are when they arrive.
     directoryList_->showFolder(folder, {});
     fileList_->showFiles(directoryList_->folder(), {}, folder);
-    enterFolderInBackground(folder);
     unlistedStartFolder_ = folder;
+    startFolderRead_ = false;
+    // Read once the lists have been painted, so neither the read nor filling the
+    // lists holds up that frame; a browser that is never painted reads it anyway.
+    fileList_->viewport()->installEventFilter(this);
+    fileList_->viewport()->update();
+    QTimer::singleShot(kListUnpaintedAfterMs, this, &ProblemBrowser::listStartFolder);
+}
+
+bool ProblemBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == fileList_->viewport()) {
+        watched->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &ProblemBrowser::listStartFolder);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProblemBrowser::listStartFolder() {
+    if (unlistedStartFolder_.isEmpty() || startFolderRead_) return;
+    startFolderRead_ = true;
+    const QByteArray folder = unlistedStartFolder_;
+    folderRead_->start<std::optional<FolderContents>>(
+        [folder] { return ReadFolder(folder); },
+        [this, folder](std::optional<FolderContents> contents) { showFolder(folder, std::move(contents)); });
 }
 
 void ProblemBrowser::enterFolderInBackground(const QByteArray& folder) {
@@ -247,7 +271,7 @@ void ProblemBrowser::enterFolderInBackground(const QByteArray& folder) {
         [this, folder](std::optional<FolderContents> contents) { showFolder(folder, std::move(contents)); });
 }
 
-bool ProblemBrowser::enteringFolder() const { return folderRead_->pending(); }
+bool ProblemBrowser::enteringFolder() const { return folderRead_->pending() || !unlistedStartFolder_.isEmpty(); }
 
 void ProblemBrowser::cancelFolderRead() { folderRead_->cancel(); }
 
