@@ -42,10 +42,7 @@ RecordStore::~RecordStore() {
     worker_.join();
 }
 
-std::string RecordStore::read() const {
-    (void)place_.removeStaleTemporaries();
-    return place_.read();
-}
+std::string RecordStore::read() const { return place_.read(); }
 
 void RecordStore::save(SaveRecord request) {
     ++pending_;
@@ -62,6 +59,9 @@ void RecordStore::finish() {
 }
 
 void RecordStore::work() {
+    // First of all, before any save of ours: a folder of many files takes a while to
+    // look through, which the window's first frame need not wait for.
+    (void)place_.removeStaleTemporaries();
     for (;;) {
         SaveRecord request;
         std::chrono::steady_clock::time_point giveUp;

@@ -34,8 +34,9 @@ public:
     RecordStore& operator=(const RecordStore&) = delete;
 
     [[nodiscard]] const QString& recordPath() const noexcept { return place_.shownPath(); }
-    // The record as it is at start-up, once the temporary files a killed save left
-    // are gone. Throws PlatformError as ReadWholeFile does.
+    // The record as it is at start-up. Throws PlatformError as ReadWholeFile does.
+    // (The temporary files a killed save left are removed by the store's thread as
+    // it starts, before its first save.)
     [[nodiscard]] std::string read() const;
     // Asks for a save; answered later by saved(), higherOnDisk() or failed().
     void save(SaveRecord request);

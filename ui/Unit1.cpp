@@ -436,9 +436,9 @@ void Tvorta::buildAccessibility() {
 
 void Tvorta::startUp() {
     // The browser opens where the program lies: given the program's own path it
-    // shows that file's folder.
+    // shows that file's folder. Its files are listed while the window shows.
     const QString exe = QDir(programDir_).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    browser->setDirectory(QFileInfo(exe).isFile() ? exe : programDir_);
+    browser->openDirectory(QFileInfo(exe).isFile() ? exe : programDir_);
     ComboBox1->setItemIndex(pikoran::kStartSpeedChoice);
 
     const std::string record = store_.read();

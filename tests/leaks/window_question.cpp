@@ -117,7 +117,9 @@ void Play(const QString& programDir) {
     form.show();
     Expect(QTest::qWaitForWindowExposed(&form), "the window is shown");
 
-    // The problem file, picked with a click in the browser.
+    // The problem file, picked with a click in the browser once the start folder
+    // has been listed (after the first frame).
+    for (int i = 0; i < 500 && FormProbe(form).browser()->enteringFolder(); ++i) QTest::qWait(10);
     pikoran::ui::FileList* list = FormProbe(form).browser()->fileList();
     const auto found = list->findItems(QStringLiteral("words.txt"), Qt::MatchExactly);
     Expect(found.size() == 1, "the browser lists the problem file");

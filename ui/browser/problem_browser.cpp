@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTimer>
 
 #include "background_job.h"
 #include "browser_list.h"
@@ -197,37 +199,91 @@ ProblemBrowser::ProblemBrowser(QWidget* parent) : QWidget(parent) {
             [this](const QByteArray& folder) { enterFolderInBackground(folder); });
     // No thread for the read (a limit on processes): the lists stay, the window says so.
     connect(folderRead_, &BackgroundJob::cannotStart, this, [this] {
+        // The first folder is listed here then, as it would have been at once.
+        if (!unlistedStartFolder_.isEmpty()) {
+            enterFolder(std::exchange(unlistedStartFolder_, {}));
+            return;
+        }
         directoryList_->selectCurrentEntry();
         emit errorOccurred(QStringLiteral("フォルダを読み込めません (スレッドを開始できません)"));
     });
     connect(fileList_, &FileList::fileClicked, this, &ProblemBrowser::fileClicked);
 }
 
-void ProblemBrowser::setDirectory(const QString& pathOrFile) {
+namespace {
+
+// The folder a path names, absolute and clean; a path naming an existing file
+// names that file's folder.
+QByteArray FolderOf(const QString& pathOrFile) {
     const QFileInfo info(pathOrFile);
     QString folder = pathOrFile.isEmpty() ? QString() : QDir::cleanPath(info.absoluteFilePath());
-    // A path naming an existing file opens that file's folder.
     if (info.exists() && !info.isDir()) folder = QDir::cleanPath(info.absolutePath());
-    enterFolder(QFile::encodeName(folder));
+    return QFile::encodeName(folder);
 }
 
-void ProblemBrowser::enterFolderInBackground(const QByteArray& folder) {
+}  // namespace
+
+void ProblemBrowser::setDirectory(const QString& pathOrFile) { enterFolder(FolderOf(pathOrFile)); }
+
+void ProblemBrowser::openDirectory(const QString& pathOrFile) {
+    const QByteArray folder = FolderOf(pathOrFile);
+    // A folder that can't be entered at all fails at once, the lists untouched.
+    if (folder.isEmpty() || ::access(folder.constData(), X_OK) != 0) {
+        enterFolder(folder);
+        return;
+    }
+    folderRead_->cancel();
+    // The path alone gives the rows above the folder; its subfolders come below
+    // it, so the rows already shown stay where they are when they arrive.
+    directoryList_->showFolder(folder, {});
+    fileList_->showFiles(directoryList_->folder(), {}, folder);
+    unlistedStartFolder_ = folder;
+    startFolderRead_ = false;
+    // Read once the lists have been painted, so neither the read nor filling the
+    // lists holds up that frame; a browser that is never painted reads it anyway.
+    fileList_->viewport()->installEventFilter(this);
+    fileList_->viewport()->update();
+    QTimer::singleShot(kListUnpaintedAfterMs, this, &ProblemBrowser::listStartFolder);
+}
+
+bool ProblemBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == fileList_->viewport()) {
+        watched->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &ProblemBrowser::listStartFolder);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProblemBrowser::listStartFolder() {
+    if (unlistedStartFolder_.isEmpty() || startFolderRead_) return;
+    startFolderRead_ = true;
+    const QByteArray folder = unlistedStartFolder_;
     folderRead_->start<std::optional<FolderContents>>(
         [folder] { return ReadFolder(folder); },
         [this, folder](std::optional<FolderContents> contents) { showFolder(folder, std::move(contents)); });
 }
 
-bool ProblemBrowser::enteringFolder() const { return folderRead_->pending(); }
+void ProblemBrowser::enterFolderInBackground(const QByteArray& folder) {
+    unlistedStartFolder_.clear();
+    folderRead_->start<std::optional<FolderContents>>(
+        [folder] { return ReadFolder(folder); },
+        [this, folder](std::optional<FolderContents> contents) { showFolder(folder, std::move(contents)); });
+}
+
+bool ProblemBrowser::enteringFolder() const { return folderRead_->pending() || !unlistedStartFolder_.isEmpty(); }
 
 void ProblemBrowser::cancelFolderRead() { folderRead_->cancel(); }
 
 bool ProblemBrowser::enterFolder(const QByteArray& folder) {
     // A folder given here wins over one the player chose that is still being read.
     folderRead_->cancel();
+    unlistedStartFolder_.clear();
     return showFolder(folder, ReadFolder(folder));
 }
 
 bool ProblemBrowser::showFolder(const QByteArray& folder, std::optional<FolderContents> contents) {
+    unlistedStartFolder_.clear();
     if (!contents) {
         directoryList_->selectCurrentEntry();
         emit errorOccurred(CannotEnterMessage(ShownPath(folder)));

@@ -27,6 +27,13 @@ public:
     // Nothing is selected afterwards. A folder that can't be entered emits
     // errorOccurred and leaves both lists as they were.
     void setDirectory(const QString& pathOrFile);
+    // The same for the window's first folder, without keeping the window from its
+    // first frame: the folder list shows the path down to the folder at once, and
+    // the folder's subfolders and problem files follow in the next frames, read on
+    // a thread of its own once the lists have been painted (a folder of many
+    // thousand files takes a noticeable while). A folder that can't be entered is
+    // reported as by setDirectory.
+    void openDirectory(const QString& pathOrFile);
     [[nodiscard]] QString directory() const;
 
     // A folder the player chose is still being read; the lists show the one before.
@@ -51,6 +58,10 @@ signals:
     // A folder that can't be entered: the window shows the message in its error box.
     void errorOccurred(const QString& message);
 
+protected:
+    // Watches the file list's first paint (see openDirectory).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Going to a folder (absolute, clean path): both lists are read afresh, nothing
     // is selected in the file list. At once, on the window's thread (the start-up
@@ -59,11 +70,18 @@ private:
     bool enterFolder(const QByteArray& folder);
     void enterFolderInBackground(const QByteArray& folder);
     bool showFolder(const QByteArray& folder, std::optional<FolderContents> contents);
+    void listStartFolder();
+    // How long a browser that is never painted waits before it reads its first folder.
+    static constexpr int kListUnpaintedAfterMs = 500;
 
     DirectoryList* directoryList_ = nullptr;
     FileList* fileList_ = nullptr;
     QSplitter* splitter_ = nullptr;
     BackgroundJob* folderRead_ = nullptr;
+    // The first folder while its contents are still to come (see openDirectory),
+    // and whether they are being read.
+    QByteArray unlistedStartFolder_;
+    bool startFolderRead_ = false;
 };
 
 }  // namespace pikoran::ui

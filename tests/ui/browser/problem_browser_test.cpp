@@ -410,26 +410,59 @@ void ProblemBrowserTest::rootFolderIsItsOwnCurrentEntry() {
 
 void ProblemBrowserTest::startFolderShowsThePathAboveIt_data() {
     QTest::addColumn<QString>("below");  // the start folder, under the temporary folder
-    QTest::newRow("short path") << "";
-    QTest::newRow("path longer than the list") << "/1/2/3/4/5/6/7";
+    QTest::addColumn<bool>("listedLater");  // opened as the window does, listed on a thread
+    for (const bool later : {false, true}) {
+        const char* how = later ? ", listed later" : ", listed at once";
+        QTest::addRow("short path%s", how) << "" << later;
+        QTest::addRow("path longer than the list%s", how) << "/1/2/3/4/5/6/7" << later;
+    }
 }
 
 // The window opens the browser on the program's folder before the lists have their
-// size: the folder list must still look as it does when the player goes there later.
+// size: the folder list must still look as it does when the player goes there later,
+// and the folder's contents, listed while the window shows, must not move it.
 void ProblemBrowserTest::startFolderShowsThePathAboveIt() {
     QFETCH(QString, below);
+    QFETCH(bool, listedLater);
     const QString start = root_ + below;
     for (const char* sub : {"/sub1", "/sub2", "/sub3"}) MakeDir(start + sub);
+    Touch(start + "/q.txt");
 
     ProblemBrowser opening;
-    opening.setDirectory(start);
+    if (listedLater) opening.openDirectory(start);
+    else opening.setDirectory(start);
     opening.resize(223, 95);
-    opening.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&opening));
     DirectoryList* dirs = opening.directoryList();
+    QRect beforeListed;
+    int scrolledBeforeListed = 0;
+    if (listedLater) {
+        // The path is there at once; the subfolders and the file are still being read.
+        QVERIFY(opening.enteringFolder());
+        QCOMPARE(opening.directory(), start);
+        QCOMPARE(dirs->count(), dirs->currentEntryRow() + 1);
+        QCOMPARE(opening.fileList()->count(), 0);
+        // As the window is shown: laid out, and painted before the contents come.
+        opening.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opening));
+        beforeListed = dirs->visualItemRect(dirs->item(dirs->currentEntryRow()));
+        scrolledBeforeListed = dirs->verticalScrollBar()->value();
+        QTRY_VERIFY(!opening.enteringFolder());
+        QCOMPARE(EntryTexts(dirs).mid(dirs->currentEntryRow() + 1).size(), 3);
+        QCOMPARE(opening.fileList()->names(), QStringList{"q.txt"});
+        QCOMPARE(opening.fileList()->currentRow(), -1);
+    } else {
+        opening.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opening));
+    }
     const int currentRow = dirs->currentEntryRow();
     const QRect current = dirs->visualItemRect(dirs->item(currentRow));
     const QRect view = dirs->viewport()->rect();
+    if (listedLater) {
+        // The rows stay put (a scroll bar may come with the subfolders).
+        QCOMPARE(current.topLeft(), beforeListed.topLeft());
+        QCOMPARE(current.height(), beforeListed.height());
+        QCOMPARE(dirs->verticalScrollBar()->value(), scrolledBeforeListed);
+    }
 
     // In view, with the path above it as far as it fits: the current folder is the
     // last whole row, or "/" is the top row.

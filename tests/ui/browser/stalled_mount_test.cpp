@@ -139,6 +139,8 @@ int NoThreadsChild(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&form)) return 3;
     auto* files = FormProbe(form).browser()->fileList();
     auto* dirs = FormProbe(form).browser()->directoryList();
+    // The start folder's files follow the window's first frame.
+    for (int i = 0; i < 500 && FormProbe(form).browser()->enteringFolder(); ++i) QTest::qWait(10);
     rlimit saved{};
     ::getrlimit(RLIMIT_NPROC, &saved);
     const rlimit none{1, saved.rlim_max};
