@@ -58,6 +58,8 @@ private:
     void keyArrived();
     bool keyPress(const QKeyEvent& key);
     void toggleKeyList();
+    // Says the state of the game (F7): question, level, time, score, record, board.
+    void sayStatus();
     void showComposition(const QString& text);
     void pressPanelKey(int slot);
     void typeText(const QString& text);
