@@ -122,10 +122,13 @@ std::string SpokenNews(const News& news) {
 }
 
 std::string SpokenStatus(const StatusReport& status) {
-    std::string said = "もんだい " + FormatDecimal(status.questionNo) + "、 レベル ";
-    // A level is a row of "?" marks; any other text is read letter by letter.
-    const bool marks = status.level.find_first_not_of('?') == std::string::npos && !status.level.empty();
-    said += marks ? SpokenText(status.level) : SpokenLetters(status.level);
+    std::string said = "もんだい " + FormatDecimal(status.questionNo);
+    // A level is a row of "?" marks (a line may have none); any other text is read
+    // letter by letter.
+    if (!status.level.empty()) {
+        const bool marks = status.level.find_first_not_of('?') == std::string::npos;
+        said += "、 レベル " + (marks ? SpokenText(status.level) : SpokenLetters(status.level));
+    }
     said += "。 ";
     if (status.secondsLeft >= 0) said += "のこり " + std::to_string(status.secondsLeft) + " びょう。 ";
     said += "とくてん " + FormatDecimal(status.score) + "、 さいこうきろく " + FormatDecimal(status.best) + "。";

@@ -434,10 +434,10 @@ void Tvorta::buildAccessibility() {
     Edit2->setAccessibleName(QStringLiteral("こたえ"));
     MarkAsStatus(Panel16);
     MarkAsStatus(Panel14);
-    NameSpeedBox(ComboBox1, QStringLiteral("タイマー (ミリ秒)"));
-    ProgressBar1->setAccessibleName(QStringLiteral("のこり時間"));
+    NameSpeedBox(ComboBox1, Spoken(QStringLiteral("タイマー (ミリ秒)")));
+    ProgressBar1->setAccessibleName(Spoken(QStringLiteral("のこり時間")));
     browser->directoryList()->setAccessibleName(QStringLiteral("フォルダ"));
-    browser->fileList()->setAccessibleName(QStringLiteral("問題ファイル"));
+    browser->fileList()->setAccessibleName(Spoken(QStringLiteral("問題ファイル")));
 }
 
 void Tvorta::startUp() {

@@ -1004,12 +1004,12 @@ void WindowTest::screenReaderTree() {
     QCOMPARE(node(probe().edit("Edit3"))->text(QAccessible::Name), QString());
 
     // Names for what has no text of its own.
-    QCOMPARE(node(probe().speedBox())->text(QAccessible::Name), QStringLiteral("タイマー (ミリ秒)"));
+    QCOMPARE(node(probe().speedBox())->text(QAccessible::Name), QStringLiteral("タイマー (ミリびょう)"));
     QCOMPARE(node(probe().speedBox())->text(QAccessible::Value), QStringLiteral("500"));
-    QCOMPARE(node(probe().progressBar())->text(QAccessible::Name), QStringLiteral("のこり時間"));
+    QCOMPARE(node(probe().progressBar())->text(QAccessible::Name), QStringLiteral("のこりじかん"));
     QVERIFY(node(probe().progressBar())->valueInterface() != nullptr);
     QCOMPARE(node(probe().browser()->directoryList())->text(QAccessible::Name), QStringLiteral("フォルダ"));
-    QCOMPARE(node(probe().browser()->fileList())->text(QAccessible::Name), QStringLiteral("問題ファイル"));
+    QCOMPARE(node(probe().browser()->fileList())->text(QAccessible::Name), QStringLiteral("もんだいファイル"));
 
     // Choosing a file through the list's own accessible selection loads it.
     WriteFile(folder_->file("zz.txt"), "AB\r\nCD\r\nEF\r\n");
