@@ -22,6 +22,7 @@
 #include "platform_error.h"
 #include "player_folder.h"
 #include "program_folder.h"
+#include "qt_translation.h"
 #include "record_store.h"
 #include "random_source.h"
 
@@ -105,6 +106,8 @@ int main(int argc, char* argv[]) {
     qtMessages = qInstallMessageHandler(NoWindowSystem);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtMessages);
+    // Qt's own texts (a box's button, an edit's menu) in Japanese, where the translation is installed.
+    (void)pikoran::ui::InstallQtTranslation(app);
     // No application display name: the window system would append it to every
     // window title, and the boxes' titles stay empty.
     if (line.request == CommandLine::Request::Refused) {

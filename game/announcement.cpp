@@ -3,7 +3,9 @@
 
 #include <type_traits>
 
+#include "letter_names.h"
 #include "record_file.h"
+#include "spoken_text.h"
 
 namespace pikoran {
 
@@ -61,6 +63,8 @@ std::string NewsText(const News& news, const Cp932Decoder& decode) {
                 return n.mark == TimeMark::Half ? "のこり時間 はんぶん" : "のこり時間 あとすこし";
             } else if constexpr (std::is_same_v<T, TimeUp>) {
                 return "のこり時間 なし";
+            } else if constexpr (std::is_same_v<T, DropEnded>) {
+                return "スタート";
             } else if constexpr (std::is_same_v<T, FinalScore>) {
                 return "*ただいまの記録* " + FormatDecimal(n.score);
             } else if constexpr (std::is_same_v<T, NewRecord>) {
@@ -73,6 +77,77 @@ std::string NewsText(const News& news, const Cp932Decoder& decode) {
             }
         },
         news);
+}
+
+namespace {
+
+// The board's letters by name, each followed by a pause.
+std::string SpokenRow(const std::vector<std::string>& board) {
+    std::string row;
+    for (const std::string& letter : board) row += SpokenLetters(letter);
+    return row;
+}
+
+// "3 ばんめ": a place, counted from 1.
+std::string SpokenPlace(int place) { return std::to_string(place) + " ばんめ"; }
+
+}  // namespace
+
+std::string SpokenNews(const News& news) {
+    return std::visit(
+        [](const auto& n) -> std::string {
+            using T = std::decay_t<decltype(n)>;
+            if constexpr (std::is_same_v<T, Remark>) {
+                return SpokenText(RemarkText(n.mascot));
+            } else if constexpr (std::is_same_v<T, Dealt>) {
+                // The letters first: at a fast pace they are all the player has time for.
+                return SpokenRow(n.board) + " もんだい " + FormatDecimal(n.questionNo);
+            } else if constexpr (std::is_same_v<T, Picked>) {
+                return SpokenLetter(n.letter) + "、 " + SpokenPlace(n.place);
+            } else if constexpr (std::is_same_v<T, Moved>) {
+                return SpokenLetter(n.letter) + " を " + SpokenPlace(n.place) + " へ。 " + SpokenRow(n.board);
+            } else if constexpr (std::is_same_v<T, PutBack>) {
+                return SpokenLetter(n.letter) + " を もどした";
+            } else if constexpr (std::is_same_v<T, AnswerShown>) {
+                return "こたえ " + SpokenLetters(n.answer.str());
+            } else if constexpr (std::is_same_v<T, TimeLeft>) {
+                return n.mark == TimeMark::Half ? "のこりじかん はんぶん" : "のこりじかん あとすこし";
+            } else if constexpr (std::is_same_v<T, TimeUp>) {
+                return "のこりじかん なし";
+            } else if constexpr (std::is_same_v<T, DropEnded>) {
+                return "スタート";
+            } else if constexpr (std::is_same_v<T, FinalScore>) {
+                return "ただいまの きろく " + FormatDecimal(n.score);
+            } else if constexpr (std::is_same_v<T, NewRecord>) {
+                return "しんきろく " + FormatDecimal(n.score);
+            } else if constexpr (std::is_same_v<T, HintShown>) {
+                // The hint is the player's or the set's own prose: the voice reads it as
+                // written, as it would any text.
+                return "ヒント: " + n.hint;
+            } else {
+                static_assert(std::is_same_v<T, RecordReset>);
+                return "さいこうきろくを 0 にした";
+            }
+        },
+        news);
+}
+
+std::string SpokenStatus(const StatusReport& status) {
+    std::string said = "もんだい " + FormatDecimal(status.questionNo);
+    // A level is a row of "?" marks (a line may have none); any other text is read
+    // letter by letter.
+    if (!status.level.empty()) {
+        const bool marks = status.level.find_first_not_of('?') == std::string::npos;
+        said += "、 レベル " + (marks ? SpokenText(status.level) : SpokenLetters(status.level));
+    }
+    said += "。 ";
+    if (status.secondsLeft >= 0) said += "のこり " + std::to_string(status.secondsLeft) + " びょう。 ";
+    said += "とくてん " + FormatDecimal(status.score) + "、 さいこうきろく " + FormatDecimal(status.best) + "。";
+    if (status.inPlay) {
+        said += " ボード " + SpokenRow(status.board);
+        if (status.nextPlace > 0) said += " つぎの もじ " + SpokenPlace(status.nextPlace);
+    }
+    return said;
 }
 
 }  // namespace pikoran

@@ -61,6 +61,10 @@ struct TimeLeft {
 struct TimeUp {
     bool operator==(const TimeUp&) const = default;
 };
+// The letters have landed: the clock runs and the board takes clicks.
+struct DropEnded {
+    bool operator==(const DropEnded&) const = default;
+};
 // The game ended with this score (the final-score box).
 struct FinalScore {
     std::int32_t score;
@@ -82,8 +86,8 @@ struct HintShown {
     bool operator==(const HintShown&) const = default;
 };
 
-using News = std::variant<Remark, Dealt, Picked, Moved, PutBack, AnswerShown, TimeLeft, TimeUp, FinalScore, NewRecord,
-                          RecordReset, HintShown>;
+using News = std::variant<Remark, Dealt, Picked, Moved, PutBack, AnswerShown, TimeLeft, TimeUp, DropEnded, FinalScore,
+                          NewRecord, RecordReset, HintShown>;
 
 // Turns the game's code page 932 text into UTF-8: the window passes the decoder it
 // draws with, so a letter is said as it is shown.
@@ -91,5 +95,26 @@ using Cp932Decoder = std::function<std::string(std::string_view cp932)>;
 
 // The words of one piece of news, UTF-8.
 [[nodiscard]] std::string NewsText(const News& news, const Cp932Decoder& decode);
+
+// The same news as a Japanese voice is to say it (UTF-8, kana): board letters by
+// their SpokenLetter names, the game's words in kana, short. A deal starts with its
+// letters; a move says the letter, its new place and the new order.
+[[nodiscard]] std::string SpokenNews(const News& news);
+
+// The state of the game as a player asks for it (the status key).
+struct StatusReport {
+    bool inPlay = false;
+    std::int32_t questionNo = 0;     // 0 before the first deal of a game
+    std::string level;               // the level text, code page 932 ("???")
+    int secondsLeft = -1;            // -1: the clock does not run (no pace, or not in play)
+    std::int32_t score = 0;
+    std::int32_t best = 0;
+    std::vector<std::string> board;  // code page 932 letters in place order
+    int nextPlace = 0;               // where the next typed letter goes, from 1; 0: nowhere
+};
+
+// The spoken form of a status report (UTF-8, kana): the question and level, the time
+// left, the score and the best record, then, in play, the board and the next place.
+[[nodiscard]] std::string SpokenStatus(const StatusReport& status);
 
 }  // namespace pikoran

@@ -218,6 +218,7 @@ void Game::RunDropStep() {
         view_.Timer2.enabled = true;
         view_.Timer2.intervalMs = CountdownInterval(itemIndex_);
         effects_.emplace_back(std::in_place_type<StartTimer>, StartTimer{TimerId::Timer2, view_.Timer2.intervalMs});
+        Tell(DropEnded{});
         RunCountdownStep();
     }
 }

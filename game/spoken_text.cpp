@@ -51,6 +51,10 @@ constexpr std::array kWords{
     Reading{"Esc", "エスケープ"},            Reading{"Tab", "タブ"},
     Reading{"F1", "エフ 1"},                 Reading{"F2", "エフ 2"},
     Reading{"F3", "エフ 3"},                 Reading{"F4", "エフ 4"},
+    Reading{"F5", "エフ 5"},                 Reading{"F6", "エフ 6"},
+    Reading{"F7", "エフ 7"},                 Reading{"半分", "はんぶん"},
+    Reading{"消す", "けす"},                 Reading{"出す", "だす"},
+    Reading{"音", "おと"},                   Reading{"字", "じ"},
     Reading{"txt", "テキスト"},
 };
 

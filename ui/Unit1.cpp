@@ -39,6 +39,7 @@
 #include "form_panel.h"
 #include "hint_book.h"
 #include "hints.h"
+#include "letter_names.h"
 #include "mascot.h"
 #include "named_colors.h"
 #include "platform_error.h"
@@ -47,6 +48,7 @@
 #include "record_file.h"
 #include "record_store.h"
 #include "speed_combo_box.h"
+#include "spoken_text.h"
 
 Tvorta* vorta = nullptr;
 
@@ -123,6 +125,9 @@ FormPanel* MakeBox(QWidget* parent, const QString& name, const QRect& geometry, 
     return box;
 }
 
+// What a screen reader is to say for one of the window's own texts.
+QString Spoken(const QString& text) { return QString::fromStdString(pikoran::SpokenText(text.toStdString())); }
+
 // A read that could not get a thread of its own.
 QString CannotStartReadMessage() {
     return QStringLiteral("問題ファイルを読み込めません (スレッドを開始できません)");
@@ -145,10 +150,12 @@ public:
         form_.beforeBox();
         form_.dialogs_.message(&form_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
+    // The screen reader is given the spoken form; a deal's letters go first, before
+    // the remark that came with them.
     void announce(const pikoran::News& news) override {
-        said_ << QString::fromStdString(pikoran::NewsText(news, [](std::string_view cp932) {
-            return FromCp932(cp932).toStdString();
-        }));
+        const QString spoken = QString::fromStdString(pikoran::SpokenNews(news));
+        if (std::holds_alternative<pikoran::Dealt>(news)) said_.prepend(spoken);
+        else said_ << spoken;
     }
     // Says the news gathered so far.
     void speak() {
@@ -422,16 +429,17 @@ void Tvorta::buildAccessibility() {
     Panel1->setAccessibleName(QStringLiteral("ボード"));
     Panel1->setAccessibleDescription(BoardKeys::KeysHelp());
     // Where the focus stays while playing, a screen reader hears where the keys are.
-    for (FormButton* button : {Button2, Button3, Button1}) button->setAccessibleDescription(QStringLiteral("F1: キーの一覧"));
+    for (FormButton* button : {Button2, Button3, Button1})
+        button->setAccessibleDescription(Spoken(QStringLiteral("F1: キーの一覧")));
 
     for (int slot = 0; slot < 10; ++slot) MarkAsLetterPanel(letterPanel(slot));
     Edit2->setAccessibleName(QStringLiteral("こたえ"));
     MarkAsStatus(Panel16);
     MarkAsStatus(Panel14);
-    NameSpeedBox(ComboBox1, QStringLiteral("タイマー (ミリ秒)"));
-    ProgressBar1->setAccessibleName(QStringLiteral("のこり時間"));
+    NameSpeedBox(ComboBox1, Spoken(QStringLiteral("タイマー (ミリ秒)")));
+    ProgressBar1->setAccessibleName(Spoken(QStringLiteral("のこり時間")));
     browser->directoryList()->setAccessibleName(QStringLiteral("フォルダ"));
-    browser->fileList()->setAccessibleName(QStringLiteral("問題ファイル"));
+    browser->fileList()->setAccessibleName(Spoken(QStringLiteral("問題ファイル")));
 }
 
 void Tvorta::startUp() {
@@ -685,7 +693,7 @@ void Tvorta::render() {
         if (!before || before->caption != now.caption) {
             const QString letter = FromCp932(now.caption);
             panel->setCaption(letter);
-            panel->setAccessibleName(letter);
+            panel->setAccessibleName(QString::fromStdString(pikoran::SpokenLetter(now.caption)));
         }
         if (!before || before->color != now.color) panel->setColor(ToQColor(now.color));
         if (!before || before->fontColor != now.fontColor) panel->setFontColor(ToQColor(now.fontColor));
@@ -731,7 +739,8 @@ void Tvorta::render() {
 
     // What a screen reader says for the score boxes.
     const auto speak = [](FormPanel* box, const DrawnLabel* name, const DrawnLabel* value) {
-        box->setAccessibleName(name->caption() + u' ' + value->caption());
+        // The final score's stars are only drawn.
+        box->setAccessibleName(Spoken(QString(name->caption()).remove(u'*')) + u' ' + Spoken(value->caption()));
     };
     if (changed(&pikoran::View::Label12)) speak(Panel15, Label3, Label12);
     if (changed(&pikoran::View::Label9)) speak(Panel12, Label8, Label9);
@@ -746,12 +755,12 @@ void Tvorta::render() {
 
 namespace {
 
-// The letters on the board in place order, "X Y Z".
+// The letters on the board in place order, by name.
 QString BoardRow(const pikoran::View& view) {
-    QStringList letters;
+    std::string letters;
     for (const pikoran::PanelView& panel : view.panels)
-        if (panel.visible) letters << FromCp932(panel.caption);
-    return letters.join(u' ');
+        if (panel.visible) letters += pikoran::SpokenLetters(panel.caption);
+    return QString::fromStdString(letters);
 }
 
 }  // namespace
@@ -759,8 +768,8 @@ QString BoardRow(const pikoran::View& view) {
 // Where the focus stays while playing, the buttons say the board as it is now (a
 // screen reader reads it on Tab, or when asked where it is) and where the keys are.
 void Tvorta::describeBoard() {
-    QString where = QStringLiteral("F1: キーの一覧");
-    if (game_.fields().inPlay == 1) where = QStringLiteral("ボード: %1。 %2").arg(BoardRow(game_.view()), where);
+    QString where = Spoken(QStringLiteral("F1: キーの一覧"));
+    if (game_.fields().inPlay == 1) where = QStringLiteral("ボード: %1 %2").arg(BoardRow(game_.view()), where);
     if (Button2->accessibleDescription() != where)
         for (FormButton* button : {Button2, Button3, Button1}) button->setAccessibleDescription(where);
 }

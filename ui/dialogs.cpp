@@ -1,11 +1,15 @@
 // Modal boxes with an empty title: the game never names itself in a box's caption.
 #include "dialogs.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 
 #include "close_on_signal.h"
+#include "spoken_text.h"
 
 namespace pikoran::ui {
 
@@ -23,7 +27,18 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     // empty title.
     QMessageBox box(icon, QStringLiteral(" "), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);  // file names and record lines are shown as they are
+    // A screen reader reads the box's text by its name: the spoken form, so a Japanese
+    // voice says its kanji, paths and marks as they are meant.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(QString::fromStdString(pikoran::SpokenText(text.toStdString())));
+    // The focus goes back where it was once the box is closed, and the screen reader,
+    // seeing the window come back, says where.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     box.exec();
+    if (focus != nullptr && focus->isVisible() && !focus->hasFocus()) {
+        focus->activateWindow();
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 #
 #   orca_game.sh PIKORAN_BINARY ARTIFACT_DIR
 #
-# Checked: the deal, a pick and a move with their letters and places, the wrong
-# answer's remark, the key list (F1), the answer after giving up and never before,
-# a time-up, the countdown at its marks only (no "percent" every few seconds), the
-# final score, and the window heard as a frame; the pace without a clock, reached by
-# keys and said at the deal; the hint (F5) heard then and never before, and the
-# hinted question scoring half its points in hi.dat.
+# Checked: the deal (its letters first), a pick and a move with their letters and
+# places, the wrong answer's remark, the key list (F1), the state on request (F7),
+# the answer after giving up and never before, a time-up, the countdown at its marks
+# only (no "percent" every few seconds), the final score, and the window heard as a
+# frame; the pace without a clock, reached by keys and said at the deal; the hint
+# (F5) heard then and never before, and the hinted question scoring half its points
+# in hi.dat. Then with the real voice: the game's speech turned into phonemes by
+# espeak-ng's Japanese voice, where look-alike letters dealt on one board (お/ょ,
+# あ/ゃ, つ/っ, 会/回, ア/あ) must sound different and nothing the game says may make
+# the voice switch to English.
 #
 # Exits 77 (skipped) when Xvfb, xdotool, the accessibility bus or Orca is missing.
 set -euo pipefail
@@ -23,7 +27,7 @@ fi
 readonly BINARY=$1 ARTIFACTS=$2
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-need Xvfb xdotool dbus-run-session dbus-send orca pulseaudio pactl
+need Xvfb xdotool dbus-run-session dbus-send orca pulseaudio pactl espeak-ng iconv
 [ -x "$A11Y_LAUNCHER" ] || { echo "SKIP: at-spi2-core is not installed (scripts/setup.sh installs it)"; exit $SKIPPED; }
 
 # A desktop session of the test's own, from here on: its session bus, runtime folder
@@ -85,6 +89,16 @@ key() {
         sleep 0.2
     done
 }
+# The name a letter of the word files is spoken by.
+nm() {
+    case $1 in X) echo "おおもじ エックス" ;; Y) echo "おおもじ ワイ" ;; Z) echo "おおもじ ゼット" ;; *) fail "no name for $1" ;; esac
+}
+# A row of letters ("ZXY") as the voice is given it: each name followed by a pause.
+row() {
+    local i out=
+    for ((i = 0; i < ${#1}; i++)); do out+="$(nm "${1:i:1}")、"; done
+    echo "$out"
+}
 typed() {
     local i
     for ((i = 0; i < ${#1}; i++)); do key "${1:i:1}"; done
@@ -96,6 +110,8 @@ printf '0\r\n' >"$GAME/hi.dat"
 printf 'XYZ\r\n' >"$GAME/a_word.txt"
 printf 'XYZ\tおわりの三文字\n' >"$GAME/a_word.hints"
 printf 'Q\r\n' >"$GAME/b_letter.txt"
+# Letters a voice might say alike, on one board.
+printf 'おょあゃつっ会回ア?\r\n' | iconv -f UTF-8 -t CP932 >"$GAME/z_pairs.txt"
 
 start_x
 start_accessibility_bus
@@ -127,15 +143,19 @@ untimed() { key F4 End BackSpace BackSpace BackSpace BackSpace Escape; }
 untimed
 m=$(mark)
 key Return                 # "はじめる" has the focus
-wait_heard "$m" "とけいなしだよ。 もんだい 1: " 20
-board=$(since "$m" | grep -a -o 'もんだい 1: [XYZ] [XYZ] [XYZ]' | head -n1 | sed 's/もんだい 1: //')
+wait_heard "$m" "、 もんだい 1。 とけいなしだよ" 20
+# The deal says its letters first, by name (after Orca's own word for a
+# notification): "ZXY" becomes "Z X Y".
+board=$(since "$m" | grep -a -o '^.*、 もんだい 1。' | head -n1 |
+    sed -e 's/^notification //; s/ もんだい 1。//; s/おおもじ エックス/X/g; s/おおもじ ワイ/Y/g; s/おおもじ ゼット/Z/g; s/、/ /g; s/ $//')
+[[ $board =~ ^[XYZ]\ [XYZ]\ [XYZ]$ ]] || fail "the deal did not start with its three letters: '$board'"
 say "dealt, and heard: $board"
 # The board as dealt may read XYZ by chance: a move then makes it wrong.
 m=$(mark)
 key 1
-wait_heard "$m" "${board:0:1} 1 / 3 をえらんだ" 10
+wait_heard "$m" "$(nm "${board:0:1}")、 1 ばんめ" 10
 key 2
-wait_heard "$m" "${board:0:1} を 2 / 3 へ: ${board:2:1} ${board:0:1} ${board:4:1}" 10
+wait_heard "$m" "$(nm "${board:0:1}") を 2 ばんめ へ。 $(row "${board:2:1}${board:0:1}${board:4:1}")" 10
 now="${board:2:1}${board:0:1}${board:4:1}"
 if [ "$now" = XYZ ]; then key 1 2; now="${board:0:1}${board:2:1}${board:4:1}"; fi
 say "a pick and a move were heard with their letters and places; the board reads $now"
@@ -143,7 +163,7 @@ m=$(mark)
 key Tab Tab Return         # "できたよ!!"
 wait_heard "$m" "ちがうよー" 10
 # Each button the focus lands on says the board as it is.
-heard_since "$m" "ボード: ${now:0:1} ${now:1:1} ${now:2:1}" || fail "the focused button did not say the board"
+heard_since "$m" "ボード: $(row "$now")" || fail "the focused button did not say the board"
 say "the wrong answer's remark was heard; the focus says the board"
 
 ! spoken | grep -aq "おわりの三文字" || fail "the hint was said before F5"
@@ -153,12 +173,17 @@ wait_heard "$m" "ヒント: おわりの三文字" 10
 say "F5: the hint was heard, and not before"
 
 # The keys, from the focus: F1 says where they are, and F1 says them.
-heard_since 0 "F1: キーの一覧" || fail "no button told where the keys are"
+heard_since 0 "エフ 1: キーのいちらん" || fail "no button told where the keys are"
 m=$(mark)
 key F1
-wait_heard "$m" "1〜9, 0: 1〜10番目の文字をクリック" 10
+wait_heard "$m" "ばんめのもじをクリック" 10
 key F1
 say "F1 lists the keys"
+m=$(mark)
+key F7
+wait_heard "$m" "もんだい 1。 のこり " 10
+wait_heard "$m" "ボード $(row "$now") つぎの もじ 1 ばんめ" 10
+say "F7 says the question, the time left, the score and the board"
 
 m=$(mark)
 typed XYZ
@@ -170,18 +195,18 @@ say "typed XYZ, judged right"
 key Escape
 m=$(mark)
 key Return
-wait_heard "$m" "もんだい 2: " 20
-! spoken | grep -aq XYZ || fail "the answer XYZ was said before giving up"
+wait_heard "$m" " もんだい 2。" 20
+! spoken | grep -aq "こたえ" || fail "the answer was said before giving up"
 key Tab Return             # "まいった"
-wait_heard "$m" "まいったか。 こたえ XYZ" 10
+wait_heard "$m" "まいったか。 こたえ $(row XYZ)" 10
 say "gave up: the remark and the answer were heard"
 
 # ---- question 3: the time runs out at the fastest pace --------------------------------
 key F4 1 Escape            # "100": six seconds
 m=$(mark)
 key Return
-wait_heard "$m" "もんだい 3: " 20
-wait_heard "$m" "のこり時間 はんぶん" 20
+wait_heard "$m" " もんだい 3。" 20
+wait_heard "$m" "のこりじかん はんぶん" 20
 wait_heard "$m" "じかんぎれー" 20
 ! spoken | grep -aq percent || fail "the countdown was spoken as a progress bar"
 say "time-up heard, the countdown only at its marks"
@@ -191,7 +216,7 @@ untimed
 for q in 4 5 6 7 8 9 10; do
     m=$(mark)
     key Return
-    wait_heard "$m" "とけいなしだよ。 もんだい $q: " 20
+    wait_heard "$m" " もんだい $q。 とけいなしだよ" 20
     typed XYZ
     key Tab Tab Return
     wait_heard "$m" "やるね" 10
@@ -203,8 +228,33 @@ best=$(head -n1 "$GAME/hi.dat" | tr -d '\r')
 # At 59 steps left with no pace bonus a three-letter word is worth 8900: half of it
 # for the hinted first question, none for the second and third, whole for the rest.
 [ "$best" = $(( 8900 / 2 + 7 * 8900 )) ] || fail "hi.dat holds $best, not the score with one hinted question"
-wait_heard 0 "*ただいまの記録* $best" 10
+wait_heard 0 "ただいまの きろく $best" 10
 say "the final score $best was heard: the hinted question scored half"
+
+# ---- the real voice: look-alike letters sound different -------------------------------
+key F3 End Escape          # z_pairs.txt, the last file
+m=$(mark)
+key Return
+wait_heard "$m" "、 もんだい 1。" 20
+pairs=$(since "$m" | grep -a -o '^.*、 もんだい 1。' | head -n1 | sed 's/^notification //; s/、 もんだい 1。//')
+mapfile -t names < <(sed 's/、/\n/g' <<<"$pairs")
+[ "${#names[@]}" -eq 9 ] || fail "the board of nine was said as ${#names[@]} names: $pairs"
+: >"$ARTIFACTS/phonemes.txt"
+for name in "${names[@]}"; do
+    printf '%s\t%s\n' "$name" "$(espeak-ng -v ja -x -q "$name" | tr -d '\n')" >>"$ARTIFACTS/phonemes.txt"
+done
+alike=$(awk -F'\t' '{print $2}' "$ARTIFACTS/phonemes.txt" | sort | uniq -d)
+[ -z "$alike" ] || fail "letters of one board sound alike: $alike ($(cat "$ARTIFACTS/phonemes.txt"))"
+say "the nine letters sound different: $(awk -F'\t' '{print $2}' "$ARTIFACTS/phonemes.txt" | tr '\n' ' ')"
+
+# Nothing the game says switches the voice to English (a kanji read as "Chinese
+# letter" does): each utterance in Japanese that holds no Latin letter of Orca's own.
+while IFS= read -r line; do
+    LC_ALL=C grep -q '[A-Za-z]' <<<"$line" && continue
+    grep -qP '[\x{3041}-\x{30FF}]' <<<"$line" || continue
+    if espeak-ng -v ja -x -q "$line" | grep -q '(en)'; then fail "the voice switched to English on: $line"; fi
+done < <(spoken)
+say "no utterance of the game's made the voice switch language"
 
 spoken >"$ARTIFACTS/spoken.txt"
 echo "PASS"

@@ -109,6 +109,17 @@ def press(node, action="Press"):
     fail(f"{node.name!r} has no action {action}")
 
 
+# The names the panels of the test's boards say their letters by.
+LETTERS = {"おおもじ " + name: letter for letter, name in
+           {"X": "エックス", "Y": "ワイ", "Z": "ゼット", "Q": "キュー", "K": "ケー", "E": "イー", "B": "ビー",
+            "O": "オー", "A": "エー", "R": "アール", "D": "ディー"}.items()}
+
+
+def letter(panel):
+    """The letter a panel says by its name."""
+    return LETTERS.get(panel.name, panel.name)
+
+
 def letter_panels():
     """The board's letter panels in place order: the buttons whose description is "k / n"."""
     return [n for n in walk(app) if n.getRoleName() == "push button" and " / " in (n.description or "")
@@ -146,10 +157,10 @@ if app[0].getRoleName() != "frame":
     fail(f"the window is a {app[0].getRoleName()}, not a frame")
 
 # ---- names of the controls that have no text of their own ----------------------------
-files = one("list", "問題ファイル")
+files = one("list", "もんだいファイル")
 one("list", "フォルダ")
-speed = one("combo box", "タイマー (ミリ秒)")
-bar = one("progress bar", "のこり時間")
+speed = one("combo box", "タイマー (ミリびょう)")
+bar = one("progress bar", "のこりじかん")
 if countdown_value() != 60:
     fail(f"the countdown says {countdown_value()} before a question")
 start, done, give_up = one("push button", "はじめる"), one("push button", "できたよ!!"), one("push button", "まいった")
@@ -162,13 +173,13 @@ choose_file("a_word.txt")
 press(start)
 wait_for("the letters to land (the countdown to run)", lambda: countdown_value() < 60)
 panels = letter_panels()
-if len(panels) != 3 or sorted(p.name for p in panels) != ["X", "Y", "Z"]:
+if len(panels) != 3 or sorted(letter(p) for p in panels) != ["X", "Y", "Z"]:
     fail(f"the board reads {[p.name for p in panels]}")
 if [p.description for p in panels] != ["1 / 3", "2 / 3", "3 / 3"]:
     fail(f"the places read {[p.description for p in panels]}")
 if "XYZ" in all_texts():
     fail("the answer XYZ can be read from the tree while the question is in play")
-say("board: " + " ".join(p.name for p in panels) + "; the answer can't be read")
+say("board: " + " ".join(letter(p) for p in panels) + "; the answer can't be read")
 
 # A letter panel says whether it is picked.
 heard.clear()
@@ -181,7 +192,7 @@ wait_for("the picked panel to be put back", lambda: not panels[1].getState().con
 say("a panel is picked and put back through its press action")
 
 # A wrong answer: the mascot says so, and the change is announced.
-if "".join(p.name for p in letter_panels()) == "XYZ":
+if "".join(letter(p) for p in letter_panels()) == "XYZ":
     press(panels[0])
     press(panels[1])
 heard.clear()
@@ -213,14 +224,14 @@ for question in range(2, 11):
 
 def final_score():
     return [name for t, role, name in heard
-            if t == "object:property-change:accessible-name" and role == "status bar" and name.startswith("*ただいまの記録* ")]
+            if t == "object:property-change:accessible-name" and role == "status bar" and name.startswith("ただいまのきろく ")]
 
 
 score = wait_for("the final score to be announced", final_score)
 say(f"game over, heard: {score[-1]}")
 with open(f"{GAME}/hi.dat", "rb") as record:
     best = record.read().split(b"\r\n")[0].decode()
-if score[-1] != "*ただいまの記録* " + best:
+if score[-1] != "ただいまのきろく " + best:
     fail(f"the announced score {score[-1]!r} is not the saved best {best}")
 
 # ---- a longer board after a short one: every letter is on screen for a client too ------
@@ -231,7 +242,7 @@ for panel in letter_panels():
     state = panel.getState()
     if not (state.contains(pyatspi.STATE_VISIBLE) and state.contains(pyatspi.STATE_SHOWING)):
         fail(f"the letter {panel.name} ({panel.description}) is not visible and showing")
-if sorted(p.name for p in letter_panels()) != sorted("KEYBOARD"):
+if sorted(letter(p) for p in letter_panels()) != sorted("KEYBOARD"):
     fail(f"the long board reads {[p.name for p in letter_panels()]}")
 say("a board of eight after one of one: all eight letters are visible")
 say("PASS")

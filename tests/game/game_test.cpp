@@ -269,7 +269,7 @@ TEST(Clock, DropInStepsDownToTheRowThenTheCountdownTakesOver) {
             EXPECT_TRUE(e.empty());
             EXPECT_EQ(g.view().ProgressBar1, 60);
         } else {
-            EXPECT_EQ(e, (Effects{kStop1, StartTimer{TimerId::Timer2, 500}}));
+            EXPECT_EQ(e, (Effects{kStop1, StartTimer{TimerId::Timer2, 500}, Told(DropEnded{})}));
         }
     }
     EXPECT_EQ(g.view().panels[2].top, 40);

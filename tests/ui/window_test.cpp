@@ -47,6 +47,8 @@
 #include "scoring.h"
 #include "problem_browser.h"
 #include "speed_combo_box.h"
+#include "spoken_text.h"
+#include "utf8_cp932.h"
 
 using pikoran::ui::Dialogs;
 using pikoran::ui::FormProbe;
@@ -62,6 +64,14 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
                                       Qt::KeyboardModifiers mods, int timestamp);
 
 namespace {
+
+// Board letters by the names a screen reader is given, each followed by its pause.
+QString Named(const QString& letters) {
+    return QString::fromStdString(pikoran::SpokenLetters(pikoran::Utf8ToCp932(letters.toStdString()).value()));
+}
+// One letter's name, as its panel says it.
+QString NameOf(const QString& letter) { return Named(letter).chopped(1); }
+
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -350,7 +360,7 @@ void WindowTest::titleBoardAndGreeting() {
         QCOMPARE(panel->font().pixelSize(), 21);
         QVERIFY(panel->font().bold());
         QCOMPARE(panel->font().family(), QStringLiteral("IPAPGothic"));
-        QCOMPARE(panel->accessibleName(), title[slot]);
+        QCOMPARE(panel->accessibleName(), NameOf(title[slot]));
         QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
     }
     QCOMPARE(probe().label("Label1")->caption(), QStringLiteral("もんだいだすよー"));
@@ -364,7 +374,7 @@ void WindowTest::titleBoardAndGreeting() {
     QVERIFY(!probe().timer("Timer2")->isActive());
     QCOMPARE(probe().timer("Timer1")->interval(), 5);
     QCOMPARE(probe().browser()->directory(), folder_->path());
-    QCOMPARE(probe().panel("Panel15")->accessibleName(), QStringLiteral("最高記録 0"));
+    QCOMPARE(probe().panel("Panel15")->accessibleName(), QStringLiteral("さいこうきろく 0"));
     QCOMPARE(probe().button("Button2")->accessibleName(), QStringLiteral("はじめる"));
     // Nothing happens on the title board until a question is dealt.
     ClickOn(*form_, probe().panel("Panel3"));
@@ -553,8 +563,8 @@ void WindowTest::bestRecordBoxOnlyResetsFromItsBareArea() {
     QCOMPARE(probe().label("Label12")->caption(), QStringLiteral("0"));
     QCOMPARE(form_->game().fields().bestScore, 0);
     QTRY_COMPARE(ReadFile(record), QByteArray("0\r\nkeep me\r\n"));
-    QCOMPARE(probe().panel("Panel15")->accessibleName(), QStringLiteral("最高記録 0"));
-    QVERIFY2(Notifications(*form_).contains(QStringLiteral("最高記録を 0 にした")), qPrintable(Notifications(*form_)));
+    QCOMPARE(probe().panel("Panel15")->accessibleName(), QStringLiteral("さいこうきろく 0"));
+    QVERIFY2(Notifications(*form_).contains(QStringLiteral("さいこうきろくを 0 にした")), qPrintable(Notifications(*form_)));
 }
 
 void WindowTest::hints_data() {
@@ -955,7 +965,7 @@ void WindowTest::screenReaderTree() {
     QVERIFY(!listed.contains(probe().edit("Edit2")) && node(probe().edit("Edit2"))->parent()->indexOfChild(node(probe().edit("Edit2"))) == -1);
     // The buttons, where the focus stays, say the board and where the keys are.
     QCOMPARE(node(probe().button("Button3"))->text(QAccessible::Description),
-             QStringLiteral("ボード: %1。 F1: キーの一覧").arg(boardCaptions().join(u' ')));
+             QStringLiteral("ボード: %1 エフ 1: キーのいちらん").arg(Named(boardCaptions().join(QString()))));
 
     // Letter panels: buttons with their letter, place and picked state, and a press.
     const QStringList board = boardCaptions();
@@ -966,7 +976,7 @@ void WindowTest::screenReaderTree() {
             QCOMPARE(panel->text(QAccessible::Description), QString());
             continue;
         }
-        QCOMPARE(panel->text(QAccessible::Name), board[slot]);
+        QCOMPARE(panel->text(QAccessible::Name), NameOf(board[slot]));
         QCOMPARE(panel->text(QAccessible::Description), QStringLiteral("%1 / 3").arg(slot + 1));
         QVERIFY(panel->state().checkable);
         QVERIFY(!panel->state().checked);
@@ -990,7 +1000,7 @@ void WindowTest::screenReaderTree() {
     // judgement; none of them says the answer.
     const auto said = [this] { return Notifications(*form_); };
     QVERIFY2(said().contains(QStringLiteral("ちがうよー")), qPrintable(said()));
-    QVERIFY(!said().contains(QStringLiteral("QRS")) && !said().contains(QStringLiteral("SRQ")));
+    QVERIFY(!said().contains(Named(QStringLiteral("QRS"))) && !said().contains(Named(QStringLiteral("SRQ"))));
     QVERIFY(!said().contains(QStringLiteral("(no notification)")));
 
     // Giving up shows the first answer, and now it may be read.
@@ -998,16 +1008,16 @@ void WindowTest::screenReaderTree() {
     QCOMPARE(node(probe().panel("Panel16"))->text(QAccessible::Name), QStringLiteral("まいったか"));
     QCOMPARE(node(probe().edit("Edit2"))->text(QAccessible::Name), QStringLiteral("こたえ QRS"));
     QVERIFY(node(probe().edit("Edit2"))->parent()->indexOfChild(node(probe().edit("Edit2"))) >= 0);  // now in the tree
-    QVERIFY2(said().contains(QStringLiteral("まいったか。 こたえ QRS")), qPrintable(said()));
+    QVERIFY2(said().contains(QStringLiteral("まいったか。 こたえ ") + Named(QStringLiteral("QRS"))), qPrintable(said()));
     QCOMPARE(node(probe().edit("Edit3"))->text(QAccessible::Name), QString());
 
     // Names for what has no text of its own.
-    QCOMPARE(node(probe().speedBox())->text(QAccessible::Name), QStringLiteral("タイマー (ミリ秒)"));
+    QCOMPARE(node(probe().speedBox())->text(QAccessible::Name), QStringLiteral("タイマー (ミリびょう)"));
     QCOMPARE(node(probe().speedBox())->text(QAccessible::Value), QStringLiteral("500"));
-    QCOMPARE(node(probe().progressBar())->text(QAccessible::Name), QStringLiteral("のこり時間"));
+    QCOMPARE(node(probe().progressBar())->text(QAccessible::Name), QStringLiteral("のこりじかん"));
     QVERIFY(node(probe().progressBar())->valueInterface() != nullptr);
     QCOMPARE(node(probe().browser()->directoryList())->text(QAccessible::Name), QStringLiteral("フォルダ"));
-    QCOMPARE(node(probe().browser()->fileList())->text(QAccessible::Name), QStringLiteral("問題ファイル"));
+    QCOMPARE(node(probe().browser()->fileList())->text(QAccessible::Name), QStringLiteral("もんだいファイル"));
 
     // Choosing a file through the list's own accessible selection loads it.
     WriteFile(folder_->file("zz.txt"), "AB\r\nCD\r\nEF\r\n");
@@ -1139,7 +1149,7 @@ void WindowTest::dealRendersTheBoard() {
     for (int slot = 0; slot < 10; ++slot) {
         FormPanel* panel = probe().letterPanel(slot);
         QCOMPARE(panel->isVisibleTo(form_.get()), slot < 4);
-        if (slot < 4) QCOMPARE(panel->accessibleName(), dealt[slot]);
+        if (slot < 4) QCOMPARE(panel->accessibleName(), NameOf(dealt[slot]));
         QCOMPARE(panel->y(), -50);
     }
     QCOMPARE(probe().label("Label14")->caption(), QStringLiteral("??"));
@@ -1232,7 +1242,7 @@ void WindowTest::fullGameSetsANewBest() {
     QVERIFY(score.toInt() > 0);
     QVERIFY(probe().shape("Shape9")->isVisible());
     QCOMPARE(probe().label("Label12")->caption(), score);
-    QCOMPARE(probe().panel("Panel14")->accessibleName(), QStringLiteral("*ただいまの記録* ") + score);
+    QCOMPARE(probe().panel("Panel14")->accessibleName(), QStringLiteral("ただいまのきろく ") + score);
     QTRY_COMPARE(ReadFile(folder_->file("hi.dat")), score.toLatin1() + "\r\nsecond line\r\n");
     QVERIFY(boxes_->errors.isEmpty());
     QVERIFY(boxes_->messages.isEmpty());

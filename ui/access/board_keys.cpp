@@ -31,6 +31,7 @@
 #include "keyed_form.h"
 #include "named_colors.h"
 #include "speed_combo_box.h"
+#include "spoken_text.h"
 
 namespace pikoran::ui {
 
@@ -100,7 +101,7 @@ bool BoardKeys::PassesInputMethod(unsigned keysym, bool composing) {
     // then chooses a candidate, Space converts, Enter commits.
     if (composing) return false;
     const bool digit = (keysym >= 0x30 && keysym <= 0x39) || (keysym >= 0xffb0 && keysym <= 0xffb9);
-    const bool functionKey = keysym >= 0xffbe && keysym <= 0xffc3;  // F1 … F6
+    const bool functionKey = keysym >= 0xffbe && keysym <= 0xffc4;  // F1 … F7
     // A kana layout already makes the letter: it goes to the board as it is.
     const bool kana = keysym >= 0x4a1 && keysym <= 0x4df;
     if (digit || functionKey || kana) return true;
@@ -148,6 +149,8 @@ BoardKeys::BoardKeys(KeyedForm& keyed) : QObject(&keyed.formWindow()), form_(key
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &form);
     connect(help, &QShortcut::activated, this, &BoardKeys::toggleKeyList);
     // As a click on the bare yellow box does; two modifiers, so no slip of a finger does it.
+    auto* status = new QShortcut(QKeySequence(Qt::Key_F7), &form);
+    connect(status, &QShortcut::activated, this, &BoardKeys::sayStatus);
     auto* reset = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), &form);
     connect(reset, &QShortcut::activated, this, [this] { form_.Panel15Click(); });
     auto* hint = new QShortcut(QKeySequence(Qt::Key_F5), &form);
@@ -173,6 +176,7 @@ QString BoardKeys::KeysHelp() {
         "Esc: 「はじめる」へ  Tab: ボタンをえらぶ  Space, Enter: ボタンをおす\n"
         "F5: ヒント (とけたら点は半分、全問正解のボーナスはそのまま)  F6: 音を消す / 出す\n"
         "とけいなし: F4 でタイマーの字を消して Esc\n"
+        "F7: いまの問題, のこり時間, 点, ボードをきく\n"
         "Ctrl+Shift+Delete: 最高記録を 0 に  F1: この一覧");
 }
 
@@ -201,8 +205,30 @@ void BoardKeys::toggleKeyList() {
     keyList_->setVisible(!keyList_->isVisible());
     if (keyList_->isVisible()) {
         keyList_->raise();
-        Announce(&window_, KeysHelp());
+        Announce(&window_, QString::fromStdString(pikoran::SpokenText(KeysHelp().toStdString())));
     }
+}
+
+void BoardKeys::sayStatus() {
+    const pikoran::Game& game = form_.game();
+    const pikoran::Fields& fields = game.fields();
+    const pikoran::View& view = game.view();
+    pikoran::StatusReport status;
+    status.inPlay = fields.inPlay == 1;
+    status.questionNo = fields.questionNo;
+    status.level = view.Label14;
+    if (status.inPlay && view.Timer2.intervalMs > 0)
+        status.secondsLeft = (view.ProgressBar1 * view.Timer2.intervalMs + 500) / 1000;
+    status.score = fields.score;
+    status.best = fields.bestScore;
+    if (status.inPlay) {
+        for (int i = 0; i < fields.boardLength && i < 10; ++i)
+            status.board.push_back(view.panels[static_cast<std::size_t>(i)].caption);
+        // Typing fills the board from the front: the first place not yet arranged.
+        const int place = arranged();
+        if (place < fields.boardLength) status.nextPlace = place + 1;
+    }
+    Announce(&window_, QString::fromStdString(pikoran::SpokenStatus(status)));
 }
 
 void BoardKeys::refresh() {

@@ -61,6 +61,8 @@ private:
     bool handToInputMethod(const QKeyEvent& key);
     bool keyPress(const QKeyEvent& key);
     void toggleKeyList();
+    // Says the state of the game (F7): question, level, time, score, record, board.
+    void sayStatus();
     void showComposition(const QString& text);
     void pressPanelKey(int slot);
     void typeText(const QString& text);
