@@ -142,6 +142,7 @@ std::string SpokenStatus(const StatusReport& status) {
     }
     said += "。 ";
     if (status.secondsLeft >= 0) said += "のこり " + std::to_string(status.secondsLeft) + " びょう。 ";
+    else if (status.inPlay) said += "とけいなし。 ";
     said += "とくてん " + FormatDecimal(status.score) + "、 さいこうきろく " + FormatDecimal(status.best) + "。";
     if (status.inPlay) {
         said += " ボード " + SpokenRow(status.board);

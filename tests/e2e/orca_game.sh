@@ -181,7 +181,7 @@ key F1
 say "F1 lists the keys"
 m=$(mark)
 key F7
-wait_heard "$m" "もんだい 1。 のこり " 10
+wait_heard "$m" "もんだい 1。 とけいなし。 " 10
 wait_heard "$m" "ボード $(row "$now") つぎの もじ 1 ばんめ" 10
 say "F7 says the question, the time left, the score and the board"
 

@@ -117,11 +117,12 @@ TEST(SpokenStatus, SaysTheBoardAndTheNextPlaceOnlyInPlay) {
     EXPECT_EQ(SpokenStatus(status),
               "もんだい 4、 レベル はてな みっつ。 のこり 12 びょう。 とくてん 3000、 さいこうきろく 9000。"
               " ボード よ、ちいさい よ、 つぎの もじ 2 ばんめ");
-    // No pace: no clock; every place typed: no next place; a line without marks: no level.
+    // No pace: no clock, said so; every place typed: no next place; a line without
+    // marks: no level.
     status.secondsLeft = -1;
     status.nextPlace = 0;
     status.level.clear();
-    EXPECT_EQ(SpokenStatus(status), "もんだい 4。 とくてん 3000、 さいこうきろく 9000。 ボード よ、ちいさい よ、");
+    EXPECT_EQ(SpokenStatus(status), "もんだい 4。 とけいなし。 とくてん 3000、 さいこうきろく 9000。 ボード よ、ちいさい よ、");
     const StatusReport idle{false, 0, "?????", -1, 0, 9000, {}, 0};
     EXPECT_EQ(SpokenStatus(idle), "もんだい 0、 レベル はてな いつつ。 とくてん 0、 さいこうきろく 9000。");
     EXPECT_TRUE(VoiceReadsAsIs(SpokenStatus(idle)));
