@@ -23,6 +23,7 @@
 #include <QString>
 
 #include "figure_rows.h"
+#include "process_status.h"
 #include "file_access.h"
 #include "game.h"
 #include "problem_corpus.h"
@@ -102,16 +103,6 @@ void LoadFile(benchmark::State& state, const std::string& path) {
 }
 
 // ---- what a load costs in memory ------------------------------------------------------
-
-// A figure of /proc/self/status in kB (VmRSS, VmHWM).
-long StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
 
 struct LoadMemory {
     double fileMb = 0;

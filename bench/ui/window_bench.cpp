@@ -37,6 +37,7 @@
 #include "cue_player.h"
 #include "dialogs.h"
 #include "figure_rows.h"
+#include "process_status.h"
 #include "file_list.h"
 #include "form_button.h"
 #include "form_panel.h"
@@ -339,16 +340,6 @@ void PickProblemFile(Tvorta& form, const char* name = kProblemFile) {
     // Read on a thread of its own.
     for (int i = 0; i < 500 && form.loadingProblemFile(); ++i) QTest::qWait(10);
     if (form.game().Memo1().empty()) Fail("picking the problem file loaded no lines");
-}
-
-// A figure of /proc/self/status in kB (VmRSS, VmHWM).
-long StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
 }
 
 struct LargeLoad {
