@@ -60,7 +60,8 @@ key() { xdotool key --delay 80 "$@"; sleep 0.3; }
 typed() { xdotool type --delay 120 "$1"; sleep 0.3; }
 record_is() { cmp -s "$GAME/hi.dat" <(printf '%s' "$1"); }
 record_text() { od -c "$GAME/hi.dat" | head -n4; }
-# box PREFIX: the number a screen reader hears in the box whose name starts with PREFIX.
+# box PREFIX: the number a screen reader hears in the box whose spoken name starts
+# with PREFIX (in kana, as the game names its boxes).
 box() {
     "$PYTHON" - "$1" <<'EOF'
 import sys
@@ -72,12 +73,15 @@ def walk(node):
         if child is not None:
             yield from walk(child)
 
-prefix = sys.argv[1] + " "
+# The name is said in kana, its words spaced as the voice wants them: compared
+# without the spaces, the number being the last word.
+prefix = sys.argv[1].replace(" ", "")
 for app in pyatspi.Registry.getDesktop(0):
     if app is not None and app.name == "pikoran":
-        names = [n.name for n in walk(app) if (n.name or "").startswith(prefix)]
+        names = [n.name for n in walk(app)
+                 if (n.name or "").replace(" ", "").startswith(prefix) and len((n.name or "").split()) > 1]
         if len(names) == 1:
-            print(names[0][len(prefix):])
+            print(names[0].split()[-1])
             sys.exit(0)
 sys.exit(1)
 EOF
@@ -122,7 +126,7 @@ snap
 keep timed_out
 alive "$HOLDER" || fail "the lock was free again before the tenth question timed out: no wait to test"
 record_is $'1000\r\nkeep\r\n' || fail "hi.dat was written while another copy held the lock: $(record_text)"
-final=$(box '*ただいまの記録*') || fail "no final-score box in the accessibility tree"
+final=$(box 'ただいまのきろく') || fail "no final-score box in the accessibility tree"
 # Nine answers of three letters at pace 100: 50000 + 3000 + 100 for each of the
 # 1 to 59 steps left; the timed-out tenth adds nothing.
 if ! [[ "$final" =~ ^[0-9]+$ ]] || [ "$final" -lt 477900 ] || [ "$final" -gt 530100 ]; then
@@ -135,7 +139,7 @@ held_no_more() { ! alive "$HOLDER"; }
 poll 10 "the other copy to let go" held_no_more
 for ((i = 0; i < 50; i++)); do record_is "$final"$'\r\nkeep\r\n' && break; sleep 0.2; done
 record_is "$final"$'\r\nkeep\r\n' || fail "hi.dat does not hold the final score $final: $(record_text)"
-best=$(box '最高記録') || fail "no best-record box in the accessibility tree"
+best=$(box 'さいこうきろく') || fail "no best-record box in the accessibility tree"
 [ "$best" = "$final" ] || fail "the best-record box shows $best, not the final score $final"
 say "hi.dat holds the final score $final, as does the best-record box"
 
@@ -145,7 +149,7 @@ HOLDER=$!
 track "$HOLDER"
 poll 5 "the other copy to hold the lock again" held
 xdotool key ctrl+shift+Delete
-best_is_zero() { [ "$(box '最高記録')" = 0 ]; }
+best_is_zero() { [ "$(box 'さいこうきろく')" = 0 ]; }
 poll 5 "the best-record box to show the reset at once" best_is_zero
 kill -TERM "$APP_PID"
 window_gone() { ! xdotool search --all --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -qx "$WID"; }
