@@ -21,7 +21,7 @@ void Require(bool ok, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pikoran;
+    using namespace pikoran::game;
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     const SplitLine s = SplitProblemLine(line);
 
