@@ -29,7 +29,7 @@
 namespace {
 
 using pikoran::app::CommandLine;
-using pikoran::ui::PlatformError;
+using pikoran::platform::PlatformError;
 
 QStringList RawArguments(int argc, char* argv[]) {
     QStringList arguments;
@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qInstallMessageHandler(qtMessages);
     // Qt's own texts (a box's button, an edit's menu) in Japanese, where the translation is installed.
-    (void)pikoran::ui::InstallQtTranslation(app);
+    (void)pikoran::platform::InstallQtTranslation(app);
     // No application display name: the window system would append it to every
     // window title, and the boxes' titles stay empty.
     if (line.request == CommandLine::Request::Refused) {
@@ -122,10 +122,10 @@ int main(int argc, char* argv[]) {
         pikoran::ui::ModalDialogs dialogs;
         // Muted, the cue player never reaches the sound server until F6 asks for a cue.
         pikoran::ui::CuePlayer cues(folder, !line.mute);
-        pikoran::ui::RecordStore records(pikoran::ui::RecordFilePath(folder));
-        Tvorta form(folder, {pikoran::RandomSource(ClockSeed()), dialogs, cues, records, !line.mute});
+        pikoran::platform::RecordStore records(pikoran::platform::RecordFilePath(folder));
+        Tvorta form(folder, {pikoran::game::RandomSource(ClockSeed()), dialogs, cues, records, !line.mute});
         form.show();
-        pikoran::ui::CloseOnTerminationSignals(&form);
+        pikoran::platform::CloseOnTerminationSignals(&form);
         QApplication::exec();
     } catch (const PlatformError& error) {
         return StartUpFailed(error.message());

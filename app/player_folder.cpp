@@ -177,7 +177,7 @@ std::optional<QString> MakeDataHome(const QByteArray& dataHome, uid_t player) {
 
 // hi.dat holding "0", only where no hi.dat (nor a link by that name) is.
 std::optional<QString> MakeRecord(int folder, const QByteArray& folderPath) {
-    const UniqueFd fd(::openat(folder, kRecord, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const pikoran::base::UniqueFd fd(::openat(folder, kRecord, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     const QByteArray path = folderPath + '/' + kRecord;
     const QString message = QStringLiteral("ファイル %1 を作成できません").arg(Text(path));
     if (!fd.valid()) {
@@ -219,7 +219,7 @@ std::vector<QByteArray> Names(int fd, Keep keep) {
 // link the player removed.
 std::optional<std::set<QByteArray>> ReadLinkedNames(int folder) {
     std::set<QByteArray> names;
-    const UniqueFd fd(::openat(folder, kLinkedNames, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const pikoran::base::UniqueFd fd(::openat(folder, kLinkedNames, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         if (errno == ENOENT) return names;
         return std::nullopt;
@@ -248,7 +248,7 @@ void WriteLinkedNames(int folder, const std::set<QByteArray>& names) {
     QByteArray text;
     for (const QByteArray& name : names) text += name + '\n';
     ::unlinkat(folder, kLinkedNamesNew, 0);
-    const UniqueFd fd(::openat(folder, kLinkedNamesNew, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    const pikoran::base::UniqueFd fd(::openat(folder, kLinkedNamesNew, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.valid()) return;
     if (::write(fd.get(), text.constData(), static_cast<std::size_t>(text.size())) == text.size() &&
         ::fsync(fd.get()) == 0) {
@@ -285,7 +285,7 @@ void LinkShippedFiles(int folder, const QByteArray& shippedDir) {
         }
     }
 
-    const UniqueFd shipped(::open(shippedDir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const pikoran::base::UniqueFd shipped(::open(shippedDir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (shipped.valid()) {
         const auto isFile = [&shipped](const QByteArray& name) {
             struct stat st {};
@@ -314,7 +314,7 @@ std::variant<QByteArray, QString> PreparePlayerFolder(const PlayerFolderPlace& p
     if (const auto why = MakeDataHome(dataHome, place.player)) return *why;
 
     // From here on through descriptors: what was checked is what is used.
-    const UniqueFd parent(::open(dataHome.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const pikoran::base::UniqueFd parent(::open(dataHome.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (!parent.valid() || ::fstat(parent.get(), &st) != 0) {
         return WithCause(QStringLiteral("フォルダ %1 を開けません").arg(Text(dataHome)), dataHome);
@@ -327,7 +327,7 @@ std::variant<QByteArray, QString> PreparePlayerFolder(const PlayerFolderPlace& p
     }
     // A symbolic link in the folder's place is refused, wherever it points: the
     // checks above hold for the path the player sees, not for where a link leads.
-    const UniqueFd folder(::openat(parent.get(), kGameFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const pikoran::base::UniqueFd folder(::openat(parent.get(), kGameFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid()) {
         const int error = errno;
         if (::fstatat(parent.get(), kGameFolder, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {

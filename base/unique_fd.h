@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace pikoran {
+namespace pikoran::base {
 
 class UniqueFd {
 public:
@@ -32,4 +32,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace pikoran
+}  // namespace pikoran::base

@@ -82,29 +82,29 @@ struct Tally {
 class GameDriver {
 public:
     // Starts the game with a record file; started() tells whether it accepted it.
-    GameDriver(std::uint32_t seed, std::string_view recordBytes) : game_(RandomSource(seed)) {
+    GameDriver(std::uint32_t seed, std::string_view recordBytes) : game_(pikoran::game::RandomSource(seed)) {
         // The file's lines, read past the UTF-8 byte-order marks an editor may have left.
         std::string_view text = recordBytes;
         while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-        record_ = SplitLines(text);
+        record_ = pikoran::game::SplitLines(text);
         const auto problem = game_.StartUp(recordBytes);
         started_ = !problem.has_value();
         if (!started_) {
             const std::string line0 = record_.lines.empty() ? std::string{} : record_.lines.front();
             if (problem->line0 != line0) fail_ = "StartUp reported a line 0 other than the file's";
-            if (ParseInteger(line0)) fail_ = "StartUp refused a record whose line 0 is an integer";
+            if (pikoran::game::ParseInteger(line0)) fail_ = "StartUp refused a record whose line 0 is an integer";
             return;
         }
-        if (game_.fields().bestScore != *ParseInteger(record_.lines.front())) fail_ = "bestScore is not line 0";
+        if (game_.fields().bestScore != *pikoran::game::ParseInteger(record_.lines.front())) fail_ = "bestScore is not line 0";
         sim1_ = game_.view().Timer1;
         sim2_ = game_.view().Timer2;
     }
 
     [[nodiscard]] bool started() const noexcept { return started_; }
-    [[nodiscard]] const Game& game() const noexcept { return game_; }
+    [[nodiscard]] const pikoran::game::Game& game() const noexcept { return game_; }
     [[nodiscard]] const Tally& tally() const noexcept { return tally_; }
     // What the last event asked of the window.
-    [[nodiscard]] const Effects& lastEffects() const noexcept { return effects_; }
+    [[nodiscard]] const pikoran::game::Effects& lastEffects() const noexcept { return effects_; }
     // "" while everything held; otherwise what broke first.
     [[nodiscard]] const std::string& failure() const noexcept { return fail_; }
 
@@ -113,7 +113,7 @@ public:
         Run(Event::Other, [&] {
             game_.LoadProblemLines(std::move(lines));
             game_.SetSelectedFile(std::move(name));
-            return Effects{};
+            return pikoran::game::Effects{};
         });
     }
 
@@ -181,13 +181,13 @@ public:
             const bool pick = src.Byte() % 2 == 0;
             Run(Event::Other, [&] {
                 game_.SetSelectedFile(pick ? "/games/words.txt" : "");
-                return Effects{};
+                return pikoran::game::Effects{};
             });
         } else {
             const int choice = src.Byte() % 11 - 1;  // -1..9
             Run(Event::Other, [&] {
                 game_.SetSpeedChoice(choice);
-                return Effects{};
+                return pikoran::game::Effects{};
             });
         }
         return fail_.empty();
@@ -214,7 +214,7 @@ private:
         }
         Run(Event::Other, [&] {
             game_.LoadProblemLines(std::move(lines));
-            return Effects{};
+            return pikoran::game::Effects{};
         });
     }
 
@@ -222,8 +222,8 @@ private:
     void Run(Event event, Handler&& handler) {
         if (!fail_.empty()) return;
         ++tally_.events;
-        const View before = game_.view();
-        const Fields was = game_.fields();
+        const pikoran::game::View before = game_.view();
+        const pikoran::game::Fields was = game_.fields();
         effects_ = handler();
         Check(event, before, was, effects_);
     }
@@ -232,23 +232,23 @@ private:
         if (fail_.empty()) fail_ = std::move(what);
     }
 
-    [[nodiscard]] std::string Arrangement(const View& v, int n) const {
+    [[nodiscard]] std::string Arrangement(const pikoran::game::View& v, int n) const {
         std::string word;
         for (int k = 0; k < n && k < 10; ++k) word += v.panels[static_cast<std::size_t>(k)].caption;
         return word;
     }
 
-    [[nodiscard]] static std::vector<std::string> SortedCaptions(const View& v, int n) {
+    [[nodiscard]] static std::vector<std::string> SortedCaptions(const pikoran::game::View& v, int n) {
         std::vector<std::string> out;
         for (int k = 0; k < n && k < 10; ++k) out.push_back(v.panels[static_cast<std::size_t>(k)].caption);
         std::sort(out.begin(), out.end());
         return out;
     }
 
-    void Check(Event event, const View& before, const Fields& was, const Effects& effects) {
-        const Game& g = game_;
-        const Fields& f = g.fields();
-        const View& v = g.view();
+    void Check(Event event, const pikoran::game::View& before, const pikoran::game::Fields& was, const pikoran::game::Effects& effects) {
+        const pikoran::game::Game& g = game_;
+        const pikoran::game::Fields& f = g.fields();
+        const pikoran::game::View& v = g.view();
 
         // The two-click protocol and the flags.
         if (f.clickCount != 0 && f.clickCount != 1) return Fail("clickCount is neither 0 nor 1");
@@ -258,13 +258,13 @@ private:
         if (f.inPlay == 0 && f.clickCount != 0) return Fail("a pending click with no question in play");
 
         // Timers: the effects alone must bring the window's timers to the view's state.
-        for (const Effect& e : effects) {
-            if (const auto* start = std::get_if<StartTimer>(&e)) {
-                TimerView& t = start->timer == TimerId::Timer1 ? sim1_ : sim2_;
+        for (const pikoran::game::Effect& e : effects) {
+            if (const auto* start = std::get_if<pikoran::game::StartTimer>(&e)) {
+                pikoran::game::TimerView& t = start->timer == pikoran::game::TimerId::Timer1 ? sim1_ : sim2_;
                 t.enabled = true;
                 t.intervalMs = start->intervalMs;
-            } else if (const auto* stop = std::get_if<StopTimer>(&e)) {
-                (stop->timer == TimerId::Timer1 ? sim1_ : sim2_).enabled = false;
+            } else if (const auto* stop = std::get_if<pikoran::game::StopTimer>(&e)) {
+                (stop->timer == pikoran::game::TimerId::Timer1 ? sim1_ : sim2_).enabled = false;
             }
         }
         if (sim1_.enabled != v.Timer1.enabled || (sim1_.enabled && sim1_.intervalMs != v.Timer1.intervalMs))
@@ -281,7 +281,7 @@ private:
             if (n != f.letterCount) return Fail("boardLength differs from letterCount in play");
             if (n < 1 || n > 10) return Fail("boardLength outside 1..10 in play");
             for (int k = 0; k < 10; ++k) {
-                const PanelView& p = v.panels[static_cast<std::size_t>(k)];
+                const pikoran::game::PanelView& p = v.panels[static_cast<std::size_t>(k)];
                 if (p.visible != (k < n)) return Fail("visible panels are not slots 0..n-1");
                 if ((k < n) == p.caption.empty()) return Fail("a caption is empty in use or set outside it");
             }
@@ -290,7 +290,7 @@ private:
         // Handlers that do not apply change nothing and ask for nothing.
         const bool noOp = (event == Event::Deal && was.inPlay == 1) ||
                           ((event == Event::Click || event == Event::Judge) && was.inPlay != 1) ||
-                          (event == Event::GiveUp && (was.inPlay != 1 || was.dropTop < kDropEnd)) ||
+                          (event == Event::GiveUp && (was.inPlay != 1 || was.dropTop < pikoran::game::kDropEnd)) ||
                           (event == Event::Tick1 && !before.Timer1.enabled) ||
                           (event == Event::Tick2 && (!before.Timer2.enabled || before.Timer2.intervalMs <= 0));
         if (noOp && (!effects.empty() || !(v == before) || !(f == was)))
@@ -315,7 +315,7 @@ private:
             } else {
                 ++tally_.refusals;
                 if (f.questionNo != was.questionNo) return Fail("a refused deal counted a question");
-                for (const PanelView& p : v.panels)
+                for (const pikoran::game::PanelView& p : v.panels)
                     if (p.visible || !p.caption.empty()) return Fail("a refused deal left letters on the board");
             }
         } else if (f.questionNo != was.questionNo && !(was.questionNo == 10 && f.questionNo == 0)) {
@@ -342,19 +342,19 @@ private:
         if (gameEnded) {
             ++tally_.gamesEnded;
             if (!v.Panel14Visible || !v.Shape9Visible) return Fail("the final-score box is not shown at game end");
-            const auto finalScore = ParseInteger(v.Label7);
+            const auto finalScore = pikoran::game::ParseInteger(v.Label7);
             if (!finalScore || *finalScore > f.bestScore) return Fail("a final score above the best record");
             if (f.correctCount != 0) return Fail("correctCount survived the game end");
         }
         if (f.bestScore < was.bestScore && event != Event::Reset) return Fail("the best record went down");
 
         // Saving: line 0 is the best record, every other line as it was read.
-        for (const Effect& e : effects) {
-            const auto* save = std::get_if<SaveRecord>(&e);
+        for (const pikoran::game::Effect& e : effects) {
+            const auto* save = std::get_if<pikoran::game::SaveRecord>(&e);
             if (!save) continue;
             ++tally_.saves;
-            const TextLines written = SplitLines(save->bytes);
-            if (written.lines.empty() || written.lines.front() != FormatDecimal(f.bestScore))
+            const pikoran::game::TextLines written = pikoran::game::SplitLines(save->bytes);
+            if (written.lines.empty() || written.lines.front() != pikoran::game::FormatDecimal(f.bestScore))
                 return Fail("the saved line 0 is not the best record");
             if (!std::equal(written.lines.begin() + 1, written.lines.end(), record_.lines.begin() + 1,
                             record_.lines.end()) ||
@@ -364,13 +364,13 @@ private:
         }
     }
 
-    Game game_;
-    TextLines record_;
+    pikoran::game::Game game_;
+    pikoran::game::TextLines record_;
     bool started_ = false;
-    TimerView sim1_, sim2_;
+    pikoran::game::TimerView sim1_, sim2_;
     std::vector<std::string> dealt_;  // sorted letters of the board since the last deal
     Tally tally_;
-    Effects effects_;
+    pikoran::game::Effects effects_;
     std::string fail_;
 };
 

@@ -22,8 +22,8 @@ void Require(bool ok, const char* what) {
 
 // With `quick`, the look stops at the first sequence of three or four bytes, as the
 // game's does: what follows is left to the conversion, which refuses bad UTF-8.
-pikoran::Utf8Shape ReferenceShape(std::string_view s, bool quick) {
-    using pikoran::Utf8Shape;
+pikoran::game::Utf8Shape ReferenceShape(std::string_view s, bool quick) {
+    using pikoran::game::Utf8Shape;
     bool narrow = false, wide = false;
     const auto at = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0x100u; };
     const auto cont = [](unsigned b, unsigned lo = 0x80, unsigned hi = 0xBF) { return b >= lo && b <= hi; };
@@ -64,7 +64,7 @@ std::size_t Breaks(std::string_view s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pikoran;
+    using namespace pikoran::game;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Require(ScanUtf8(bytes) == ReferenceShape(bytes, true), "the UTF-8 look disagrees with the UTF-8 rules");
 

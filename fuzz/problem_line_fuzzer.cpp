@@ -21,7 +21,7 @@ void Require(bool ok, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pikoran;
+    using namespace pikoran::game;
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     const SplitLine s = SplitProblemLine(line);
 
@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case LineRefusal::None:
             Require(joined == s.answers[0], "the letters do not join back to answer 1");
             Require(s.letterCount >= 1, "a dealt line without letters");
-            Require(s.letters == driver::CutLetters(s.answers[0]), "letters cut differently");
+            Require(s.letters == pikoran::driver::CutLetters(s.answers[0]), "letters cut differently");
             break;
         case LineRefusal::TooLong:
             Require(s.letterCount == 10, "too long, but letterCount is not 10");
-            Require(driver::CutLetters(s.answers[0]).size() > 10, "refused as too long with ten letters or fewer");
+            Require(pikoran::driver::CutLetters(s.answers[0]).size() > 10, "refused as too long with ten letters or fewer");
             Require(s.answers[0].starts_with(joined), "the letters found are not the start of answer 1");
             break;
         case LineRefusal::NoText:

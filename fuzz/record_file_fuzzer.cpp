@@ -50,7 +50,7 @@ std::optional<std::int64_t> ReadNumber(std::string_view t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pikoran;
+    using namespace pikoran::game;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const TextLines read = SplitLines(bytes);
 

@@ -7,7 +7,7 @@
 #include "record_file.h"
 #include "spoken_text.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 std::string_view RemarkText(MascotState state) noexcept {
     switch (state) {
@@ -151,4 +151,4 @@ std::string SpokenStatus(const StatusReport& status) {
     return said;
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

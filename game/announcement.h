@@ -12,7 +12,7 @@
 #include "shared_text.h"
 #include "view.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 // The mascot's speech (Label1) in each of its states, UTF-8.
 [[nodiscard]] std::string_view RemarkText(MascotState state) noexcept;
@@ -117,4 +117,4 @@ struct StatusReport {
 // left, the score and the best record, then, in play, the board and the next place.
 [[nodiscard]] std::string SpokenStatus(const StatusReport& status);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

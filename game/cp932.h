@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace pikoran {
+namespace pikoran::game {
 
 // A lead byte starts a two-byte letter (0x81-0x9F, 0xE0-0xFC).
 [[nodiscard]] constexpr bool IsLeadByte(unsigned char b) noexcept {
@@ -28,4 +28,4 @@ namespace pikoran {
     return std::string_view::npos;
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -5,7 +5,7 @@
 
 #include "shared_text.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 std::ostream& operator<<(std::ostream& os, const SharedText& text) { return os << text.str(); }
 
@@ -25,4 +25,4 @@ void Dispatch(const Effects& effects, Outside& outside) {
     }
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -8,7 +8,7 @@
 
 #include "announcement.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 // The player's own mistakes, answered in a simple message box.
 enum class Notice { ChooseFile, LineTooLong, NoText };
@@ -90,4 +90,4 @@ public:
 // Carries out the effects in order.
 void Dispatch(const Effects& effects, Outside& outside);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

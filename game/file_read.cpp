@@ -10,14 +10,14 @@
 
 #include "unique_fd.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 namespace {
 
 // Opened without waiting; checked on the open file itself.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-FileRead ReadOpened(const UniqueFd& file, std::size_t maxBytes) {
+FileRead ReadOpened(const pikoran::base::UniqueFd& file, std::size_t maxBytes) {
     if (!file.valid()) return {{}, ReadFailure::CannotOpen};
     struct stat st {};
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {{}, ReadFailure::CannotOpen};
@@ -45,11 +45,11 @@ FileRead ReadOpened(const UniqueFd& file, std::size_t maxBytes) {
 }  // namespace
 
 FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
-    return ReadOpened(UniqueFd(::open(path.c_str(), kReadFlags)), maxBytes);
+    return ReadOpened(pikoran::base::UniqueFd(::open(path.c_str(), kReadFlags)), maxBytes);
 }
 
 FileRead ReadRegularFileAt(int folderFd, const std::string& name, std::size_t maxBytes, bool followLinks) {
-    return ReadOpened(UniqueFd(::openat(folderFd, name.c_str(), kReadFlags | (followLinks ? 0 : O_NOFOLLOW))), maxBytes);
+    return ReadOpened(pikoran::base::UniqueFd(::openat(folderFd, name.c_str(), kReadFlags | (followLinks ? 0 : O_NOFOLLOW))), maxBytes);
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

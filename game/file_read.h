@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace pikoran {
+namespace pikoran::game {
 
 enum class ReadFailure {
     None,
@@ -31,4 +31,4 @@ struct FileRead {
 [[nodiscard]] FileRead ReadRegularFileAt(int folderFd, const std::string& name, std::size_t maxBytes,
                                          bool followLinks);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -10,7 +10,7 @@
 #include "record_file.h"
 #include "scoring.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 int PanelNumberFromName(std::string_view name) noexcept {
     if (name.size() <= 5) return 0;
@@ -428,4 +428,4 @@ Effects Game::WindowClosing() {
     return take();
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -22,7 +22,7 @@
 #include "text_lines.h"
 #include "view.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 // The eleven counters and flags of the form, in their declaration order; all 0 at birth.
 struct Fields {
@@ -183,4 +183,4 @@ private:
     Effects effects_;
 };
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -6,7 +6,7 @@
 
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 HintBook HintBook::Parse(std::string_view utf8) {
     HintBook book;
@@ -46,4 +46,4 @@ std::string HintsFileName(std::string_view problemFileName) {
     return std::string(problemFileName.substr(0, problemFileName.size() - kTxt.size())) + std::string(kHintsSuffix);
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace pikoran {
+namespace pikoran::game {
 
 // A hints file is read whole, with the same limit as a problem file.
 inline constexpr std::string_view kHintsSuffix = ".hints";
@@ -38,4 +38,4 @@ private:
 // without that ending.
 [[nodiscard]] std::string HintsFileName(std::string_view problemFileName);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

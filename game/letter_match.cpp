@@ -7,7 +7,7 @@
 #include <iterator>
 #include <utility>
 
-namespace pikoran {
+namespace pikoran::game {
 
 namespace {
 
@@ -188,4 +188,4 @@ void TypedRow::TakeBack(const std::vector<std::u32string>& board, int questionNo
     if (!typed_.empty()) typed_.pop_back();
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pikoran {
+namespace pikoran::game {
 
 // A letter with the differences a typist doesn't make folded away: full-width
 // Latin, digits and signs against their ASCII forms, half-width kana against
@@ -53,4 +53,4 @@ private:
     int question_ = -1;
 };
 
-}  // namespace pikoran
+}  // namespace pikoran::game

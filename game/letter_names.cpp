@@ -5,7 +5,7 @@
 
 #include "cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 namespace {
 
@@ -36,4 +36,4 @@ LetterNameKind SpokenLetterKind(std::string_view letter) noexcept {
     return e ? static_cast<LetterNameKind>(e->kind) : LetterNameKind::Numbered;
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -7,7 +7,7 @@
 
 #include "letter_names_table.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 // The code a code page 932 letter goes by in the name table: a one-byte letter as its
 // byte, a two-byte letter as lead * 256 + trail. `letter` is one letter as the game
@@ -24,4 +24,4 @@ namespace pikoran {
 // Where the name of `letter` came from.
 [[nodiscard]] LetterNameKind SpokenLetterKind(std::string_view letter) noexcept;
 
-}  // namespace pikoran
+}  // namespace pikoran::game

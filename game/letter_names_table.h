@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace pikoran {
+namespace pikoran::game {
 
 // Where a letter's name comes from; the numbers are the ones the table is written with.
 enum class LetterNameKind : std::uint8_t {
@@ -24,4 +24,4 @@ struct LetterNameEntry {
 extern const LetterNameEntry kLetterNames[];
 extern const std::size_t kLetterNameCount;
 
-}  // namespace pikoran
+}  // namespace pikoran::game

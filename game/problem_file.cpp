@@ -4,7 +4,7 @@
 #include "text_lines.h"
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::optional<ProblemLines> LoadProblemFile(std::string bytes) {
     return ProblemLines::Cut(std::move(bytes));
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

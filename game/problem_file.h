@@ -10,7 +10,7 @@
 #include "problem_lines.h"
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 // The largest problem file the game and the checker read: 32 MiB. The largest set
 // we know of, the million-line benchmark file, is 20 MB; anything far beyond is no
@@ -81,4 +81,4 @@ struct ProblemFile {
 // where it lies when it was UTF-8 or UTF-16. Nothing for a refused file.
 [[nodiscard]] std::optional<ProblemLines> LoadProblemFile(std::string bytes);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -5,7 +5,7 @@
 
 #include "cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 std::string LevelText(std::size_t marks) {
     return std::string(std::min<std::size_t>(marks, 5), '?');
@@ -55,4 +55,4 @@ SplitLine SplitProblemLine(std::string_view line) {
     return out;
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pikoran {
+namespace pikoran::game {
 
 inline constexpr int kMaxLetters = 10;
 
@@ -29,4 +29,4 @@ struct SplitLine {
 // Level text for a number of trailing "?" marks: "" for 0, at most "?????".
 [[nodiscard]] std::string LevelText(std::size_t marks);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -11,7 +11,7 @@
 
 #include "line_breaks.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 ProblemLines ProblemLines::Cut(std::string bytes) {
     assert(bytes.size() <= UINT32_MAX);
@@ -169,4 +169,4 @@ std::vector<std::string> ProblemLines::ToVector() const {
     return out;
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pikoran {
+namespace pikoran::game {
 
 // One buffer holding the text, and for every 32nd line where it starts and how
 // many lines before it are empty: a million-line file is one allocation, not a
@@ -53,4 +53,4 @@ private:
     bool emptyDropped_ = false;  // empty lines are still in the buffer, but no longer lines
 };
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-namespace pikoran {
+namespace pikoran::game {
 
 class RandomSource {
 public:
@@ -22,4 +22,4 @@ private:
     std::mt19937 engine_;
 };
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -6,7 +6,7 @@
 #include "text_lines.h"
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 namespace {
 int HexValue(char c) noexcept {
@@ -90,4 +90,4 @@ std::optional<std::int32_t> RecordBest(std::string_view bytes) {
     return ParseInteger(text.substr(0, text.find_first_of("\r\n")));
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

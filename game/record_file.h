@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pikoran {
+namespace pikoran::game {
 
 inline constexpr std::string_view kRecordFileName = "hi.dat";
 
@@ -39,4 +39,4 @@ inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{64} << 10;
 // Plain decimal: digits, "-" in front of a negative value, no padding.
 [[nodiscard]] std::string FormatDecimal(std::int32_t value);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

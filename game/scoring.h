@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace pikoran {
+namespace pikoran::game {
 
 inline constexpr int kSpeedItems = 10;
 inline constexpr int kStartSpeedChoice = 4;          // "500"
@@ -31,4 +31,4 @@ inline constexpr std::int32_t kAllCorrectBonus = 100000;
 // The all-correct bonus is not part of them and stays whole.
 [[nodiscard]] constexpr std::int32_t HintedPoints(std::int32_t points) noexcept { return points / 2; }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

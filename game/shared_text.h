@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace pikoran {
+namespace pikoran::game {
 
 class SharedText {
 public:
@@ -39,4 +39,4 @@ private:
 
 std::ostream& operator<<(std::ostream& os, const SharedText& text);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

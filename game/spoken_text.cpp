@@ -9,7 +9,7 @@
 #include "utf8_cp932.h"
 #include "utf8_text.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::string SpokenLetters(std::string_view cp932) {
     return out;
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

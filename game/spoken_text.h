@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pikoran {
+namespace pikoran::game {
 
 // The spoken form of one of the game's texts (UTF-8), for the voice only; the text on
 // screen stays as it is. The game's words are read by a table ("問題ファイルを選んでね"
@@ -23,4 +23,4 @@ namespace pikoran {
 // "、" so the voice pauses between letters.
 [[nodiscard]] std::string SpokenLetters(std::string_view cp932);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -3,7 +3,7 @@
 
 #include "line_breaks.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 TextLines SplitLines(std::string_view bytes) {
     TextLines out;
@@ -26,4 +26,4 @@ std::string JoinLines(const TextLines& text) {
     return out;
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pikoran {
+namespace pikoran::game {
 
 struct TextLines {
     std::vector<std::string> lines;
@@ -19,4 +19,4 @@ struct TextLines {
 // Joins lines with CR LF, ending in CR LF only when `finalBreak` says so.
 [[nodiscard]] std::string JoinLines(const TextLines& text);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -14,7 +14,7 @@
 #include "cp932.h"
 #include "utf8_text.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 namespace {
 
@@ -336,4 +336,4 @@ std::string Cp932ToUtf8::operator()(std::string_view cp932) {
     return out;
 }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

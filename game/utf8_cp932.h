@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pikoran {
+namespace pikoran::game {
 
 inline constexpr std::string_view kUtf8Bom{"\xEF\xBB\xBF", 3};
 
@@ -85,4 +85,4 @@ private:
     std::unique_ptr<Handle> handle_;
 };
 
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -1,7 +1,7 @@
 // UTF-8 checked and made printable.
 #include "utf8_text.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::string PrintableText(std::string_view bytes) { return Escaped(bytes, true);
 
 std::string WellFormedText(std::string_view bytes) { return Escaped(bytes, false); }
 
-}  // namespace pikoran
+}  // namespace pikoran::game

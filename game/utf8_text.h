@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pikoran {
+namespace pikoran::game {
 
 // Size of the well-formed UTF-8 sequence at p (p < end) by table 3-7 of the Unicode
 // standard: no overlong forms, no surrogates, nothing above U+10FFFF; 0 when the
@@ -60,4 +60,4 @@ void AppendHexByte(std::string& out, unsigned char b);
 // bytes that are no UTF-8 come out as "\xNN", so the result is always well-formed.
 [[nodiscard]] std::string WellFormedText(std::string_view bytes);
 
-}  // namespace pikoran
+}  // namespace pikoran::game

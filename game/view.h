@@ -6,7 +6,7 @@
 
 #include "shared_text.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 enum class Color { Black, White, Lime, Yellow, Blue, Red, Aqua, Cream };
 
@@ -79,4 +79,4 @@ struct View {
     }
 };
 
-}  // namespace pikoran
+}  // namespace pikoran::game

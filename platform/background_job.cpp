@@ -12,7 +12,7 @@
 #include <pthread.h>
 #include <signal.h>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 namespace {
 
@@ -170,4 +170,4 @@ void BackgroundJob::spawn(quint64 number, Job job) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

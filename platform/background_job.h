@@ -10,7 +10,7 @@
 
 #include <QObject>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 class BackgroundJob : public QObject {
     Q_OBJECT
@@ -74,4 +74,4 @@ private:
     bool recheckQueued_ = false;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

@@ -14,7 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 namespace {
 
@@ -63,4 +63,4 @@ void CloseOnTerminationSignals(QWidget* window) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 // From now on the first of these signals closes `window` and ends the event loop
 // once nothing holds it (a QEventLoopLocker: a save still under way);
@@ -18,4 +18,4 @@ void CloseOnTerminationSignals(QWidget* window);
 // game's way out.
 [[nodiscard]] bool TerminationRequested() noexcept;
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

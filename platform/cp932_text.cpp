@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 namespace {
 
@@ -65,4 +65,4 @@ QString FromCp932(std::string_view bytes) {
     return detail::FromCp932ViaIconv(bytes);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

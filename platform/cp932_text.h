@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 // Decodes code page 932 (Windows-31J): ソ, ー, ～ (0x8160) and ① come out as
 // themselves. Bytes that are no character of the code page, including a lead
@@ -17,4 +17,4 @@ namespace detail {
 [[nodiscard]] QString FromCp932ViaIconv(std::string_view bytes);
 }  // namespace detail
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

@@ -21,7 +21,7 @@
 #include "platform_error.h"
 #include "record_file.h"
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 namespace {
 
@@ -124,7 +124,7 @@ public:
     [[nodiscard]] bool held() const noexcept { return held_; }
 
 private:
-    UniqueFd lock_;
+    pikoran::base::UniqueFd lock_;
     bool held_ = false;
 };
 
@@ -136,7 +136,7 @@ QString FolderText(const QString& record) {
 
 }  // namespace
 
-RecordPlace::RecordPlace(const QString& recordPath) : shown_(recordPath), folder_(std::make_shared<UniqueFd>()) {
+RecordPlace::RecordPlace(const QString& recordPath) : shown_(recordPath), folder_(std::make_shared<pikoran::base::UniqueFd>()) {
     const QByteArray path = QFile::encodeName(recordPath);
     const qsizetype slash = path.lastIndexOf('/');
     name_ = slash < 0 ? path : path.mid(slash + 1);
@@ -148,12 +148,12 @@ RecordPlace::RecordPlace(const QString& recordPath) : shown_(recordPath), folder
 }
 
 std::string RecordPlace::read() const {
-    FileRead read = folder_->valid() ? ReadRegularFileAt(folder_->get(), name_.toStdString(), kMaxRecordFileBytes, !shared_)
-                                     : FileRead{{}, ReadFailure::CannotOpen};
+    pikoran::game::FileRead read = folder_->valid() ? pikoran::game::ReadRegularFileAt(folder_->get(), name_.toStdString(), pikoran::game::kMaxRecordFileBytes, !shared_)
+                                     : pikoran::game::FileRead{{}, pikoran::game::ReadFailure::CannotOpen};
     switch (read.failure) {
-        case ReadFailure::None: return std::move(read.bytes);
-        case ReadFailure::TooLarge: throw TooLarge(shown_, kMaxRecordFileBytes);
-        case ReadFailure::CannotOpen: break;
+        case pikoran::game::ReadFailure::None: return std::move(read.bytes);
+        case pikoran::game::ReadFailure::TooLarge: throw TooLarge(shown_, pikoran::game::kMaxRecordFileBytes);
+        case pikoran::game::ReadFailure::CannotOpen: break;
     }
     throw CannotOpen(shown_);
 }
@@ -198,7 +198,7 @@ bool RecordPlace::replace(const std::string& bytes, const std::function<bool()>&
     // A fresh name no one can have planted: created here, never opened through a link.
     std::random_device seed;
     std::mt19937 random(seed());
-    UniqueFd file;
+    pikoran::base::UniqueFd file;
     QByteArray temporary;
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
         temporary = name_ + '.';
@@ -227,7 +227,7 @@ bool RecordPlace::replace(const std::string& bytes, const std::function<bool()>&
     return true;
 }
 
-std::optional<std::string> RecordPlace::save(const SaveRecord& save, std::chrono::steady_clock::time_point giveUp) const {
+std::optional<std::string> RecordPlace::save(const pikoran::game::SaveRecord& save, std::chrono::steady_clock::time_point giveUp) const {
     if (auto linked = followedLink()) return linked->save(save, giveUp);
     if (!folder_->valid()) throw CannotCreate(shown_);
     const RecordLock lock(folder_->get(), FolderText(shown_), shown_, giveUp);
@@ -237,9 +237,9 @@ std::optional<std::string> RecordPlace::save(const SaveRecord& save, std::chrono
     }
     // The record on disk, when its line 0 holds a higher record than ours.
     const auto higherOnDisk = [&]() -> std::optional<std::string> {
-        FileRead now = ReadRegularFileAt(folder_->get(), name_.toStdString(), kMaxRecordFileBytes, !shared_);
-        const auto onDisk = now.ok() ? RecordBest(now.bytes) : std::nullopt;
-        const auto ours = RecordBest(save.bytes);
+        pikoran::game::FileRead now = pikoran::game::ReadRegularFileAt(folder_->get(), name_.toStdString(), pikoran::game::kMaxRecordFileBytes, !shared_);
+        const auto onDisk = now.ok() ? pikoran::game::RecordBest(now.bytes) : std::nullopt;
+        const auto ours = pikoran::game::RecordBest(save.bytes);
         if (onDisk && ours && *onDisk > *ours) return std::move(now.bytes);
         return std::nullopt;
     };
@@ -291,19 +291,19 @@ std::string ReadWholeFile(const QString& path, std::size_t maxBytes) {
 }
 
 std::string ReadWholeFile(const QByteArray& nativePath, const QString& shownPath, std::size_t maxBytes) {
-    FileRead read = ReadRegularFile(nativePath.toStdString(), maxBytes);
+    pikoran::game::FileRead read = pikoran::game::ReadRegularFile(nativePath.toStdString(), maxBytes);
     switch (read.failure) {
-        case ReadFailure::None: return std::move(read.bytes);
-        case ReadFailure::TooLarge: throw TooLarge(shownPath, maxBytes);
-        case ReadFailure::CannotOpen: break;
+        case pikoran::game::ReadFailure::None: return std::move(read.bytes);
+        case pikoran::game::ReadFailure::TooLarge: throw TooLarge(shownPath, maxBytes);
+        case pikoran::game::ReadFailure::CannotOpen: break;
     }
     throw CannotOpen(shownPath);
 }
 
 void ReplaceFile(const QString& path, const std::string& bytes) { (void)RecordPlace(path).replace(bytes); }
 
-std::optional<std::string> SaveRecordFile(const QString& path, const SaveRecord& save) {
+std::optional<std::string> SaveRecordFile(const QString& path, const pikoran::game::SaveRecord& save) {
     return RecordPlace(path).save(save, std::chrono::steady_clock::now() + kLockPatience);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

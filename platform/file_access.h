@@ -12,11 +12,11 @@
 
 #include "unique_fd.h"
 
-namespace pikoran {
+namespace pikoran::game {
 struct SaveRecord;
-}
+}  // namespace pikoran::game
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 // Reads a whole file of at most `maxBytes`. Throws PlatformError "ファイル <path>
 // は開けません" when it can't be opened or read (missing, unreadable, a folder, not
@@ -69,7 +69,7 @@ public:
     // (`overwrite`), a file whose line 0 holds a higher record is left as it is; it
     // is read once more just before the rename. Returns nothing when the file was
     // written, else the file's contents, which hold the higher record.
-    [[nodiscard]] std::optional<std::string> save(const SaveRecord& save,
+    [[nodiscard]] std::optional<std::string> save(const pikoran::game::SaveRecord& save,
                                                   std::chrono::steady_clock::time_point giveUp) const;
     // Removes what a save killed between writing and renaming left behind (the
     // record's name, ".", six letters or digits): only regular files of the
@@ -83,12 +83,12 @@ private:
 
     QString shown_;
     QByteArray name_;
-    std::shared_ptr<UniqueFd> folder_;
+    std::shared_ptr<pikoran::base::UniqueFd> folder_;
     bool shared_ = false;
 };
 
 // Saves the record file at `path`, waiting on the calling thread at most the
 // lock's patience: RecordPlace::save.
-[[nodiscard]] std::optional<std::string> SaveRecordFile(const QString& path, const SaveRecord& save);
+[[nodiscard]] std::optional<std::string> SaveRecordFile(const QString& path, const pikoran::game::SaveRecord& save);
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

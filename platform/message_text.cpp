@@ -3,7 +3,7 @@
 
 #include <QList>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 namespace {
 
@@ -57,4 +57,4 @@ QString SizeText(std::size_t bytes) {
     return QStringLiteral("%1 バイト").arg(bytes);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

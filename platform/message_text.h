@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 // Control and format characters (NUL, ESC, line breaks, bidirectional overrides
 // and the like) written out as "\xNN" or "\uNNNN", so the whole text shows and
@@ -19,4 +19,4 @@ inline constexpr int kMaxQuotedChars = 40;
 // A byte count for a message: "64 KB", "32 MB".
 [[nodiscard]] QString SizeText(std::size_t bytes);
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

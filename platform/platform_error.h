@@ -9,7 +9,7 @@
 
 #include "message_text.h"
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 class PlatformError : public std::runtime_error {
 public:
@@ -52,4 +52,4 @@ private:
     return PlatformError(QStringLiteral("'%1' は整数ではありません").arg(ShortQuote(text)));
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

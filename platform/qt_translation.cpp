@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 bool InstallQtTranslation(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
@@ -15,4 +15,4 @@ bool InstallQtTranslation(QCoreApplication& app) {
     return QCoreApplication::installTranslator(translator);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

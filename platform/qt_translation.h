@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 // Loads Qt's Japanese translation (qtbase_ja, package qt6-translations-l10n) from Qt's
 // translations folder and installs it on `app`, which owns it from then on. Call once,
@@ -11,4 +11,4 @@ namespace pikoran::ui {
 // then stay in English and nothing else changes.
 bool InstallQtTranslation(QCoreApplication& app);
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

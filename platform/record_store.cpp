@@ -12,18 +12,18 @@
 
 #include "platform_error.h"
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 struct RecordStore::Queue {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<SaveRecord> requests;
+    std::deque<pikoran::game::SaveRecord> requests;
     bool ending = false;  // no more requests come: the thread ends once they are done
     std::optional<std::chrono::steady_clock::time_point> finishBy;
 };
 
 QString RecordFilePath(const QString& programDir) {
-    const std::string_view name = kRecordFileName;
+    const std::string_view name = pikoran::game::kRecordFileName;
     return QDir(programDir).filePath(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
@@ -44,7 +44,7 @@ RecordStore::~RecordStore() {
 
 std::string RecordStore::read() const { return place_.read(); }
 
-void RecordStore::save(SaveRecord request) {
+void RecordStore::save(pikoran::game::SaveRecord request) {
     ++pending_;
     {
         const std::lock_guard lock(queue_->mutex);
@@ -63,7 +63,7 @@ void RecordStore::work() {
     // look through, which the window's first frame need not wait for.
     (void)place_.removeStaleTemporaries();
     for (;;) {
-        SaveRecord request;
+        pikoran::game::SaveRecord request;
         std::chrono::steady_clock::time_point giveUp;
         {
             std::unique_lock lock(queue_->mutex);
@@ -103,4 +103,4 @@ void RecordStore::answer(std::function<void()> emitIt) {
         Qt::QueuedConnection);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

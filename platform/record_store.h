@@ -14,7 +14,7 @@
 #include "effects.h"
 #include "file_access.h"
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 
 // Owns hi.dat while the game runs. Saves are carried out on a thread of the
 // store's own, one at a time, each whole, in the order they were asked for; one
@@ -39,7 +39,7 @@ public:
     // it starts, before its first save.)
     [[nodiscard]] std::string read() const;
     // Asks for a save; answered later by saved(), higherOnDisk() or failed().
-    void save(SaveRecord request);
+    void save(pikoran::game::SaveRecord request);
     // No save is waiting or under way.
     [[nodiscard]] bool idle() const noexcept { return pending_ == 0; }
     // The game is ending: what was asked for must be done within the lock's
@@ -66,4 +66,4 @@ private:
     std::thread worker_;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::platform

@@ -11,7 +11,7 @@
 #include "sound_libraries.h"
 #include "unique_fd.h"
 
-namespace pikoran::ui {
+namespace pikoran::sound {
 
 namespace {
 
@@ -61,7 +61,7 @@ std::optional<CueFileStamp> StampOf(const std::string& path) {
 
 std::optional<DecodedCue> DecodeCueFile(const SoundLibraries& libs, const std::string& path) {
     // Non-blocking: a pipe by that name must not hold the game up.
-    const pikoran::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const pikoran::base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (static_cast<std::uint64_t>(st.st_size) > kMaxCueFileBytes) return std::nullopt;
@@ -104,4 +104,4 @@ std::optional<DecodedCue> DecodeCueFile(const SoundLibraries& libs, const std::s
     return cue;
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::sound

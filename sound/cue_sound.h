@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace pikoran::ui {
+namespace pikoran::sound {
 
 struct SoundLibraries;
 
@@ -52,4 +52,4 @@ inline constexpr std::uint32_t kMaxCueRate = 384000;
 // no samples or an absurd rate. Never blocks on a pipe or a device.
 [[nodiscard]] std::optional<DecodedCue> DecodeCueFile(const SoundLibraries& libs, const std::string& path);
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::sound

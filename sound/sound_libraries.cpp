@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace pikoran::ui {
+namespace pikoran::sound {
 
 namespace {
 
@@ -38,4 +38,4 @@ const SoundLibraries* LoadSoundLibraries() {
     return libs;
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::sound

@@ -6,7 +6,7 @@
 #include <pulse/pulseaudio.h>
 #include <sndfile.h>
 
-namespace pikoran::ui {
+namespace pikoran::sound {
 
 // Every function of the two libraries the cue player calls, under its own name.
 #define PIKORAN_PULSE_FUNCTIONS(X)                                                                          \
@@ -35,4 +35,4 @@ struct SoundLibraries {
 // game is silent then.
 [[nodiscard]] const SoundLibraries* LoadSoundLibraries();
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::sound

@@ -17,7 +17,7 @@
 
 #include "sound_libraries.h"
 
-namespace pikoran::ui {
+namespace pikoran::sound {
 
 namespace {
 
@@ -440,4 +440,4 @@ void SoundServer::OnAnswer(pa_stream*, int, void* pending) {
     s.pump();
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::sound

@@ -16,7 +16,7 @@
 
 #include "cue_sound.h"
 
-namespace pikoran::ui {
+namespace pikoran::sound {
 
 struct SoundLibraries;
 
@@ -124,4 +124,4 @@ private:
     std::uint64_t serial_ = 0;        // of the latest cue asked for
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::sound

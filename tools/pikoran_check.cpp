@@ -28,8 +28,8 @@
 
 namespace {
 
-using pikoran::LineRefusal;
-using pikoran::SplitLine;
+using pikoran::game::LineRefusal;
+using pikoran::game::SplitLine;
 
 constexpr std::string_view kUsage =
     "Usage: pikoran-check [--json] [--strict] [--exclude LIST]... FILE...\n"
@@ -250,7 +250,7 @@ std::vector<std::string> Notes(const SplitLine& s) {
     std::vector<std::string> notes;
     if (!s.ok()) return notes;
     if (!s.letters.empty() && s.letters.back().size() == 1 &&
-        pikoran::IsLeadByte(static_cast<unsigned char>(s.letters.back()[0]))) {
+        pikoran::game::IsLeadByte(static_cast<unsigned char>(s.letters.back()[0]))) {
         notes.emplace_back("the first answer ends in a lone lead byte, dealt as a letter of its own: "
                            "probably a cut character");
     }
@@ -278,11 +278,11 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // the direction of text, so no name can move the cursor, colour the terminal or
 // start a report line of its own.
 std::string ShownName(std::string_view name, bool forJson) {
-    return forJson ? pikoran::WellFormedText(name) : pikoran::PrintableText(name);
+    return forJson ? pikoran::game::WellFormedText(name) : pikoran::game::PrintableText(name);
 }
 
 std::string TooLargeMessage(const std::string& shown) {
-    return "ファイル " + shown + " は大きすぎて読めません (" + std::to_string(pikoran::kMaxProblemFileBytes >> 20) +
+    return "ファイル " + shown + " は大きすぎて読めません (" + std::to_string(pikoran::game::kMaxProblemFileBytes >> 20) +
            " MB まで)";
 }
 
@@ -292,15 +292,15 @@ public:
 
     // Checks one file; false when it could not be read.
     bool Check(const std::string& path, Tally& total) {
-        const pikoran::FileRead read = pikoran::ReadRegularFile(path, pikoran::kMaxProblemFileBytes);
+        const pikoran::game::FileRead read = pikoran::game::ReadRegularFile(path, pikoran::game::kMaxProblemFileBytes);
         const std::string shown = ShownName(path, false);
         if (!read.ok()) {
-            return Unreadable(path, read.failure == pikoran::ReadFailure::TooLarge
+            return Unreadable(path, read.failure == pikoran::game::ReadFailure::TooLarge
                                         ? TooLargeMessage(shown)
                                         : "ファイル " + shown + " は開けません");
         }
-        const pikoran::ProblemFile file = pikoran::ReadProblemFile(read.bytes);
-        if (file.refused && file.encoding == pikoran::ProblemFileEncoding::Utf32) {
+        const pikoran::game::ProblemFile file = pikoran::game::ReadProblemFile(read.bytes);
+        if (file.refused && file.encoding == pikoran::game::ProblemFileEncoding::Utf32) {
             return Unreadable(path, "ファイル " + shown + " は UTF-32 なので読めません");
         }
         if (file.refused) return Unreadable(path, "ファイル " + shown + " の UTF-16 を変換できません");
@@ -319,7 +319,7 @@ public:
                 ++tally.empty;
                 continue;
             }
-            const SplitLine s = pikoran::SplitProblemLine(file.lines[i]);
+            const SplitLine s = pikoran::game::SplitProblemLine(file.lines[i]);
             std::vector<std::string> notes = Notes(s);
             if (offence_ && s.ok()) {
                 std::vector<std::string> utf8;
@@ -340,7 +340,7 @@ public:
         if (tally.dealable + tally.refused == 0) {
             // Nothing left to draw: the deal splits an empty line and refuses it.
             ++tally.refused;
-            Print(path, 0, pikoran::SplitProblemLine(""), {"no line left to deal once the empty lines are dropped"}, {});
+            Print(path, 0, pikoran::game::SplitProblemLine(""), {"no line left to deal once the empty lines are dropped"}, {});
         }
         PrintSummary(path, tally, file.encoding);
         total += tally;
@@ -412,7 +412,7 @@ private:
         }
     }
 
-    void PrintFault(const std::string& path, const pikoran::Utf8LineFault& fault) const {
+    void PrintFault(const std::string& path, const pikoran::game::Utf8LineFault& fault) const {
         const std::string error = fault.malformed ? "not UTF-8 at byte offset " + std::to_string(fault.offset)
                                                   : "a character code page 932 lacks at byte offset " +
                                                         std::to_string(fault.offset);
@@ -436,9 +436,9 @@ private:
         std::cout << ShownName(path, false) << ":" << fault.line << ": " << error << ": the game leaves the line out\n";
     }
 
-    void PrintSummary(const std::string& path, const Tally& t, pikoran::ProblemFileEncoding encoding) const {
-        const bool fromUtf8 = encoding == pikoran::ProblemFileEncoding::Utf8;
-        const bool fromUtf16 = encoding == pikoran::ProblemFileEncoding::Utf16;
+    void PrintSummary(const std::string& path, const Tally& t, pikoran::game::ProblemFileEncoding encoding) const {
+        const bool fromUtf8 = encoding == pikoran::game::ProblemFileEncoding::Utf8;
+        const bool fromUtf16 = encoding == pikoran::game::ProblemFileEncoding::Utf16;
         if (options_.json) {
             nlohmann::ordered_json j;
             j["file"] = ShownName(path, true);
@@ -464,7 +464,7 @@ private:
 
     const Options& options_;
     const Offence* offence_;
-    pikoran::Cp932ToUtf8 shown_;
+    pikoran::game::Cp932ToUtf8 shown_;
 };
 
 }  // namespace
@@ -511,7 +511,7 @@ int main(int argc, char** argv) {
     if (!options.exclusionFiles.empty()) {
         std::string text;
         for (const std::string& path : options.exclusionFiles) {
-            const pikoran::FileRead read = pikoran::ReadRegularFile(path, pikoran::kMaxProblemFileBytes);
+            const pikoran::game::FileRead read = pikoran::game::ReadRegularFile(path, pikoran::game::kMaxProblemFileBytes);
             if (!read.ok()) {
                 std::cerr << "pikoran-check: " << ShownName(path, false) << ": cannot be read\n";
                 return 2;

@@ -87,10 +87,10 @@ bool ReadInput(const std::string& path, std::string& into) {
         if (!into.empty() && into.back() != '\n') into += '\n';
         return true;
     }
-    pikoran::FileRead read = pikoran::ReadRegularFile(path, kMaxWordListBytes);
+    pikoran::game::FileRead read = pikoran::game::ReadRegularFile(path, kMaxWordListBytes);
     if (!read.ok()) {
         std::cerr << "pikoran-make: " << path
-                  << (read.failure == pikoran::ReadFailure::TooLarge ? ": too large to read" : ": cannot be read") << "\n";
+                  << (read.failure == pikoran::game::ReadFailure::TooLarge ? ": too large to read" : ": cannot be read") << "\n";
         return false;
     }
     // Moved, not copied, when it is the first: a list may be hundreds of megabytes.
@@ -157,7 +157,7 @@ std::string FileText(const std::vector<const Line*>& lines, bool utf8) {
             nonAscii |= b >= 0x80;
             wide |= b >= 0xE0;
         }
-        if (nonAscii && !wide) text.insert(0, pikoran::kUtf8Bom);
+        if (nonAscii && !wide) text.insert(0, pikoran::game::kUtf8Bom);
     }
     return text;
 }
@@ -173,10 +173,10 @@ void PrintNote(const std::vector<Source>& sources, const Note& note, int maxLett
     for (const Source& s : sources) {
         if (s.firstLine <= note.line) source = &s;
     }
-    std::cerr << source->name << ":" << note.line - source->firstLine + 1 << ": " << pikoran::PrintableText(note.word) << ": left out: ";
+    std::cerr << source->name << ":" << note.line - source->firstLine + 1 << ": " << pikoran::game::PrintableText(note.word) << ": left out: ";
     if (note.why == LeftOut::TooManyAnagrams) {
         std::cerr << "more than three words of the same letters (";
-        for (std::size_t i = 0; i < note.group.size(); ++i) std::cerr << (i ? ", " : "") << pikoran::PrintableText(note.group[i]);
+        for (std::size_t i = 0; i < note.group.size(); ++i) std::cerr << (i ? ", " : "") << pikoran::game::PrintableText(note.group[i]);
         std::cerr << ")";
     } else if (note.why == LeftOut::TooLong) {
         std::cerr << "too long (" << note.letters << " letters, at most " << maxLetters << ")";
@@ -214,7 +214,7 @@ int ParseCount(const std::string& option, const char* value) {
     try {
         std::size_t used = 0;
         const int n = std::stoi(value, &used);
-        if (used == std::string_view(value).size() && n >= 1 && n <= pikoran::kMaxLetters) return n;
+        if (used == std::string_view(value).size() && n >= 1 && n <= pikoran::game::kMaxLetters) return n;
     } catch (const std::exception&) {
     }
     UsageError(option + " wants a number of letters from 1 to 10");
@@ -299,9 +299,9 @@ int main(int argc, char** argv) {
     std::vector<const Line*> all;
     for (const Line& line : set.lines) all.push_back(&line);
     const std::string text = FileText(all, s.utf8);
-    if (text.size() > pikoran::kMaxProblemFileBytes) {
+    if (text.size() > pikoran::game::kMaxProblemFileBytes) {
         std::cerr << "pikoran-make: the problem file would be larger than the game reads ("
-                  << (pikoran::kMaxProblemFileBytes >> 20) << " MB); nothing written\n";
+                  << (pikoran::game::kMaxProblemFileBytes >> 20) << " MB); nothing written\n";
         return 1;
     }
     if (!WriteFile(s.output, text)) return 2;

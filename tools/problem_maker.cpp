@@ -56,7 +56,7 @@ constexpr std::size_t kAbridgedBytes = 40;
 [[nodiscard]] std::vector<std::string> Letters(std::string_view cp932) {
     std::vector<std::string> letters;
     for (std::size_t pos = 0; pos < cp932.size();) {
-        const std::size_t size = LetterSizeAt(cp932, pos);
+        const std::size_t size = pikoran::game::LetterSizeAt(cp932, pos);
         letters.emplace_back(cp932.substr(pos, size));
         pos += size;
     }
@@ -79,7 +79,7 @@ void ConvertAll(std::vector<Word*>& words, std::size_t begin, std::size_t end, s
         joined += words[i]->utf8;
         joined += '\n';
     }
-    const std::optional<std::string> cp932 = Utf8ToCp932(joined);
+    const std::optional<std::string> cp932 = pikoran::game::Utf8ToCp932(joined);
     if (cp932) {
         // "\n" is one byte in code page 932 and never the second byte of a letter.
         std::size_t pos = 0;
@@ -133,7 +133,7 @@ void ConvertAll(std::vector<Word*>& words, std::size_t begin, std::size_t end, s
 
 Exclusions ParseExclusions(std::string_view utf8) {
     Exclusions out;
-    if (utf8.starts_with(kUtf8Bom)) utf8.remove_prefix(kUtf8Bom.size());
+    if (utf8.starts_with(pikoran::game::kUtf8Bom)) utf8.remove_prefix(pikoran::game::kUtf8Bom.size());
     while (!utf8.empty()) {
         const std::size_t nl = utf8.find('\n');
         std::string_view line = utf8.substr(0, nl);
@@ -191,7 +191,7 @@ ProblemSet MakeProblemSet(std::string_view wordList, const Exclusions& exclusion
     };
 
     // Read the lines: the word, and the number behind it if there is one.
-    if (wordList.starts_with(kUtf8Bom)) wordList.remove_prefix(kUtf8Bom.size());
+    if (wordList.starts_with(pikoran::game::kUtf8Bom)) wordList.remove_prefix(pikoran::game::kUtf8Bom.size());
     std::vector<Word> words;
     int lineNo = 0;
     while (!wordList.empty()) {
@@ -225,7 +225,7 @@ ProblemSet MakeProblemSet(std::string_view wordList, const Exclusions& exclusion
             set.notes.push_back(Note{lineNo, Abridged(word), LeftOut::TooLong, CharacterCount(word), {}});
             continue;
         }
-        if (!IsUtf8(word)) {
+        if (!pikoran::game::IsUtf8(word)) {
             leaveOut(lineNo, word, LeftOut::NotUtf8);
             continue;
         }
@@ -293,7 +293,7 @@ ProblemSet MakeProblemSet(std::string_view wordList, const Exclusions& exclusion
     }
     // Entries of the list that the word list lacks still keep their letters out of the game.
     for (const std::string& entry : exclusions.words) {
-        if (const std::optional<std::string> cp932 = Utf8ToCp932(entry)) bannedKeys.insert(KeyOf(Letters(*cp932)));
+        if (const std::optional<std::string> cp932 = pikoran::game::Utf8ToCp932(entry)) bannedKeys.insert(KeyOf(Letters(*cp932)));
     }
 
     // How common each kept word is.

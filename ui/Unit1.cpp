@@ -50,6 +50,48 @@
 #include "speed_combo_box.h"
 #include "spoken_text.h"
 
+using pikoran::access::BoardKeys;
+using pikoran::access::InstallAccessibility;
+using pikoran::access::MarkAsContainer;
+using pikoran::access::MarkAsDataHolder;
+using pikoran::access::MarkAsLetterPanel;
+using pikoran::access::MarkAsStatus;
+using pikoran::access::NameSpeedBox;
+using pikoran::access::SetPicked;
+using pikoran::access::SetStatusText;
+using pikoran::browser::ProblemBrowser;
+using pikoran::controls::BlockProgressBar;
+using pikoran::controls::ControlAt;
+using pikoran::controls::DrawnBevel;
+using pikoran::controls::DrawnLabel;
+using pikoran::controls::DrawnShape;
+using pikoran::controls::FollowDesktopPalette;
+using pikoran::controls::FormButton;
+using pikoran::controls::FormFont;
+using pikoran::controls::FormPalette;
+using pikoran::controls::FormPanel;
+using pikoran::controls::Mascot;
+using pikoran::controls::PikoranIcon;
+using pikoran::controls::ResolveHint;
+using pikoran::controls::SetShowHint;
+using pikoran::controls::ShowHintAt;
+using pikoran::controls::SpeedComboBox;
+using pikoran::controls::ToQColor;
+using pikoran::controls::kBlue;
+using pikoran::controls::kLime;
+using pikoran::controls::kRed;
+using pikoran::controls::kWhite;
+using pikoran::controls::kYellow;
+using pikoran::platform::BackgroundJob;
+using pikoran::platform::CannotConvertUtf16;
+using pikoran::platform::CannotOpen;
+using pikoran::platform::FromCp932;
+using pikoran::platform::NotAnInteger;
+using pikoran::platform::PlatformError;
+using pikoran::platform::RecordStore;
+using pikoran::platform::TooLarge;
+using pikoran::platform::Utf32Refused;
+
 Tvorta* vorta = nullptr;
 
 using namespace pikoran::ui;
@@ -126,7 +168,7 @@ FormPanel* MakeBox(QWidget* parent, const QString& name, const QRect& geometry, 
 }
 
 // What a screen reader is to say for one of the window's own texts.
-QString Spoken(const QString& text) { return QString::fromStdString(pikoran::SpokenText(text.toStdString())); }
+QString Spoken(const QString& text) { return QString::fromStdString(pikoran::game::SpokenText(text.toStdString())); }
 
 // A read that could not get a thread of its own.
 QString CannotStartReadMessage() {
@@ -141,20 +183,20 @@ QString CannotStartReadMessage() {
 // go to the screen reader together, as one notification, so the next sentence
 // doesn't cut into the one being read; they go before any box that opens, so the
 // box is read after them.
-class Tvorta::Effector final : public pikoran::Outside {
+class Tvorta::Effector final : public pikoran::game::Outside {
 public:
     explicit Effector(Tvorta& form) : form_(form) {}
 
-    void showMessage(pikoran::Notice notice) override {
-        const std::string_view text = pikoran::NoticeText(notice);
+    void showMessage(pikoran::game::Notice notice) override {
+        const std::string_view text = pikoran::game::NoticeText(notice);
         form_.beforeBox();
         form_.dialogs_.message(&form_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     // The screen reader is given the spoken form; a deal's letters go first, before
     // the remark that came with them.
-    void announce(const pikoran::News& news) override {
-        const QString spoken = QString::fromStdString(pikoran::SpokenNews(news));
-        if (std::holds_alternative<pikoran::Dealt>(news)) said_.prepend(spoken);
+    void announce(const pikoran::game::News& news) override {
+        const QString spoken = QString::fromStdString(pikoran::game::SpokenNews(news));
+        if (std::holds_alternative<pikoran::game::Dealt>(news)) said_.prepend(spoken);
         else said_ << spoken;
     }
     // Says the news gathered so far.
@@ -162,20 +204,20 @@ public:
         if (said_.isEmpty()) return;
         Announce(&form_, std::exchange(said_, {}).join(QStringLiteral("。 ")));
     }
-    void playCue(pikoran::Cue cue) override { form_.cues_.play(cue); }
-    void startTimer(pikoran::TimerId id, int intervalMs) override {
+    void playCue(pikoran::game::Cue cue) override { form_.cues_.play(cue); }
+    void startTimer(pikoran::game::TimerId id, int intervalMs) override {
         QTimer* timer = timerOf(id);
         timer->stop();
         timer->setInterval(intervalMs);
         // A timer with no interval never ticks.
         if (intervalMs > 0) timer->start();
     }
-    void stopTimer(pikoran::TimerId id) override { timerOf(id)->stop(); }
+    void stopTimer(pikoran::game::TimerId id) override { timerOf(id)->stop(); }
     // Answered later by the store (see connectRecordStore).
-    void saveRecord(const pikoran::SaveRecord& save) override { form_.store_.save(save); }
+    void saveRecord(const pikoran::game::SaveRecord& save) override { form_.store_.save(save); }
 
 private:
-    QTimer* timerOf(pikoran::TimerId id) const { return id == pikoran::TimerId::Timer1 ? form_.Timer1 : form_.Timer2; }
+    QTimer* timerOf(pikoran::game::TimerId id) const { return id == pikoran::game::TimerId::Timer1 ? form_.Timer1 : form_.Timer2; }
     Tvorta& form_;
     QStringList said_;
 };
@@ -298,8 +340,8 @@ void Tvorta::buildTopPanel() {
     Label1 = mascot_->Label1;
 
     ProgressBar1 = new BlockProgressBar(Panel17, QStringLiteral("ProgressBar1"), QRect(8, 112, 361, 17));
-    ProgressBar1->setRange(0, pikoran::kCountdownSteps);
-    ProgressBar1->setValue(pikoran::kCountdownSteps);
+    ProgressBar1->setRange(0, pikoran::game::kCountdownSteps);
+    ProgressBar1->setValue(pikoran::game::kCountdownSteps);
 
     QStringList speeds;
     for (int ms = 100; ms <= 1000; ms += 100) speeds << QString::number(ms);
@@ -447,7 +489,7 @@ void Tvorta::startUp() {
     // shows that file's folder. Its files are listed while the window shows.
     const QString exe = QDir(programDir_).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     browser->openDirectory(QFileInfo(exe).isFile() ? exe : programDir_);
-    ComboBox1->setItemIndex(pikoran::kStartSpeedChoice);
+    ComboBox1->setItemIndex(pikoran::game::kStartSpeedChoice);
 
     const std::string record = store_.read();
     if (const auto problem = game_.StartUp(record)) throw NotAnInteger(FromCp932(problem->line0));
@@ -523,27 +565,27 @@ namespace {
 
 // A problem file as read and cut on the loading thread.
 struct LoadedFile {
-    pikoran::ReadFailure failure = pikoran::ReadFailure::None;
-    std::optional<pikoran::ProblemLines> lines;  // nothing: UTF-16 that can't be converted, or UTF-32
+    pikoran::game::ReadFailure failure = pikoran::game::ReadFailure::None;
+    std::optional<pikoran::game::ProblemLines> lines;  // nothing: UTF-16 that can't be converted, or UTF-32
     bool utf32 = false;
-    pikoran::HintBook hints;
+    pikoran::game::HintBook hints;
 };
 
 // NAME.hints beside NAME.txt: one that is missing, unreadable or too large gives
 // no hints, and says nothing about it.
-pikoran::HintBook LoadHintsBeside(const std::string& problemPath) {
-    const std::string path = pikoran::HintsFileName(problemPath);
+pikoran::game::HintBook LoadHintsBeside(const std::string& problemPath) {
+    const std::string path = pikoran::game::HintsFileName(problemPath);
     if (path.empty()) return {};
-    const pikoran::FileRead read = pikoran::ReadRegularFile(path, pikoran::kMaxProblemFileBytes);
-    return read.ok() ? pikoran::HintBook::Parse(read.bytes) : pikoran::HintBook{};
+    const pikoran::game::FileRead read = pikoran::game::ReadRegularFile(path, pikoran::game::kMaxProblemFileBytes);
+    return read.ok() ? pikoran::game::HintBook::Parse(read.bytes) : pikoran::game::HintBook{};
 }
 
 LoadedFile LoadProblemFileAt(const QByteArray& path) {
     const std::string native = path.toStdString();
-    pikoran::FileRead read = pikoran::ReadRegularFile(native, pikoran::kMaxProblemFileBytes);
+    pikoran::game::FileRead read = pikoran::game::ReadRegularFile(native, pikoran::game::kMaxProblemFileBytes);
     if (!read.ok()) return {read.failure, std::nullopt, false, {}};
-    const bool utf32 = pikoran::HasUtf32Bom(read.bytes);
-    return {pikoran::ReadFailure::None, pikoran::LoadProblemFile(std::move(read.bytes)), utf32, LoadHintsBeside(native)};
+    const bool utf32 = pikoran::game::HasUtf32Bom(read.bytes);
+    return {pikoran::game::ReadFailure::None, pikoran::game::LoadProblemFile(std::move(read.bytes)), utf32, LoadHintsBeside(native)};
 }
 
 }  // namespace
@@ -560,14 +602,14 @@ void Tvorta::FileListBox1Click() {
                                      bool loadedOk = false;
                                      handle([&] {
                                          // A file that can't be read leaves the lines loaded before.
-                                         if (loaded.failure == pikoran::ReadFailure::TooLarge)
-                                             throw TooLarge(path, pikoran::kMaxProblemFileBytes);
-                                         if (loaded.failure != pikoran::ReadFailure::None) throw CannotOpen(path);
+                                         if (loaded.failure == pikoran::game::ReadFailure::TooLarge)
+                                             throw TooLarge(path, pikoran::game::kMaxProblemFileBytes);
+                                         if (loaded.failure != pikoran::game::ReadFailure::None) throw CannotOpen(path);
                                          if (!loaded.lines) throw loaded.utf32 ? Utf32Refused(path) : CannotConvertUtf16(path);
                                          game_.LoadProblemLines(std::move(*loaded.lines));
                                          game_.LoadHints(std::move(loaded.hints));
                                          loadedOk = true;
-                                         return pikoran::Effects{};
+                                         return pikoran::game::Effects{};
                                      });
                                      // A deal pressed while the file was read goes ahead now, from
                                      // it; when it could not be read, its error was the answer.
@@ -620,7 +662,7 @@ void Tvorta::Panel15Click() {
 }
 
 void Tvorta::pclick(QObject* Sender) {
-    handle([this, Sender] { return game_.pclick(pikoran::PanelNumberFromName(Sender->objectName().toStdString())); });
+    handle([this, Sender] { return game_.pclick(pikoran::game::PanelNumberFromName(Sender->objectName().toStdString())); });
 }
 
 void Tvorta::AskHint() {
@@ -636,16 +678,16 @@ void Tvorta::SwitchCues() {
 
 // The game first, then its effects in order, then the window shows the new state.
 // Nothing thrown gets past here into Qt's event loop.
-void Tvorta::handle(const std::function<pikoran::Effects()>& step) {
+void Tvorta::handle(const std::function<pikoran::game::Effects()>& step) {
     if (closing_) return;
-    pikoran::Effects effects;
+    pikoran::game::Effects effects;
     try {
         effects = step();
     } catch (...) {
         reportCurrentException();
     }
     try {
-        pikoran::Dispatch(effects, *effector_);
+        pikoran::game::Dispatch(effects, *effector_);
         effector_->speak();
         render();
     } catch (...) {
@@ -682,18 +724,18 @@ void Tvorta::showError(const QString& message) {
 // Copies the game's view onto the controls. Only what changed since the last
 // render is touched, so a click repaints no more than it must.
 void Tvorta::render() {
-    const pikoran::View& view = game_.view();
-    const pikoran::View* old = shown_ ? &*shown_ : nullptr;
+    const pikoran::game::View& view = game_.view();
+    const pikoran::game::View* old = shown_ ? &*shown_ : nullptr;
     const auto changed = [old, &view](auto member) { return old == nullptr || old->*member != view.*member; };
 
     for (std::size_t i = 0; i < view.panels.size(); ++i) {
-        const pikoran::PanelView& now = view.panels[i];
-        const pikoran::PanelView* before = old ? &old->panels[i] : nullptr;
+        const pikoran::game::PanelView& now = view.panels[i];
+        const pikoran::game::PanelView* before = old ? &old->panels[i] : nullptr;
         FormPanel* panel = letterPanel(static_cast<int>(i));
         if (!before || before->caption != now.caption) {
             const QString letter = FromCp932(now.caption);
             panel->setCaption(letter);
-            panel->setAccessibleName(QString::fromStdString(pikoran::SpokenLetter(now.caption)));
+            panel->setAccessibleName(QString::fromStdString(pikoran::game::SpokenLetter(now.caption)));
         }
         if (!before || before->color != now.color) panel->setColor(ToQColor(now.color));
         if (!before || before->fontColor != now.fontColor) panel->setFontColor(ToQColor(now.fontColor));
@@ -701,11 +743,11 @@ void Tvorta::render() {
         if (!before || before->visible != now.visible) panel->setVisible(now.visible);
     }
     // For a screen reader: each panel's place on the board ("3 / 8"), and which one is picked.
-    const auto onBoard = [](const pikoran::View& v) {
-        return std::count_if(v.panels.begin(), v.panels.end(), [](const pikoran::PanelView& p) { return p.visible; });
+    const auto onBoard = [](const pikoran::game::View& v) {
+        return std::count_if(v.panels.begin(), v.panels.end(), [](const pikoran::game::PanelView& p) { return p.visible; });
     };
     const bool boardChanged = old == nullptr || onBoard(*old) != onBoard(view);
-    const pikoran::Fields& fields = game_.fields();
+    const pikoran::game::Fields& fields = game_.fields();
     for (int slot = 0; slot < 10; ++slot) {
         FormPanel* panel = letterPanel(slot);
         if (boardChanged) {
@@ -715,7 +757,7 @@ void Tvorta::render() {
         SetPicked(panel, fields.clickCount == 1 && fields.fromPanel == slot + 2);
     }
 
-    const auto showEdit = [](QLineEdit* edit, const pikoran::EditView& now, const pikoran::EditView* before) {
+    const auto showEdit = [](QLineEdit* edit, const pikoran::game::EditView& now, const pikoran::game::EditView* before) {
         if (!before || before->text != now.text) edit->setText(FromCp932(now.text.str()));
         if (!before || before->visible != now.visible) edit->setVisible(now.visible);
     };
@@ -723,16 +765,16 @@ void Tvorta::render() {
     showEdit(Edit3, view.Edit3, old ? &old->Edit3 : nullptr);
     showEdit(Edit4, view.Edit4, old ? &old->Edit4 : nullptr);
 
-    if (changed(&pikoran::View::Label7)) Label7->setCaption(FromCp932(view.Label7));
-    if (changed(&pikoran::View::Label9)) Label9->setCaption(FromCp932(view.Label9));
-    if (changed(&pikoran::View::Label10)) Label10->setCaption(FromCp932(view.Label10));
-    if (changed(&pikoran::View::Label12)) Label12->setCaption(FromCp932(view.Label12));
-    if (changed(&pikoran::View::Label14)) Label14->setCaption(FromCp932(view.Label14));
-    if (changed(&pikoran::View::Label13Visible)) Label13->setVisible(view.Label13Visible);
-    if (changed(&pikoran::View::Panel14Visible)) Panel14->setVisible(view.Panel14Visible);
-    if (changed(&pikoran::View::Shape9Visible)) Shape9->setVisible(view.Shape9Visible);
-    if (changed(&pikoran::View::ProgressBar1)) ProgressBar1->setValue(view.ProgressBar1);
-    if (changed(&pikoran::View::mascot)) {
+    if (changed(&pikoran::game::View::Label7)) Label7->setCaption(FromCp932(view.Label7));
+    if (changed(&pikoran::game::View::Label9)) Label9->setCaption(FromCp932(view.Label9));
+    if (changed(&pikoran::game::View::Label10)) Label10->setCaption(FromCp932(view.Label10));
+    if (changed(&pikoran::game::View::Label12)) Label12->setCaption(FromCp932(view.Label12));
+    if (changed(&pikoran::game::View::Label14)) Label14->setCaption(FromCp932(view.Label14));
+    if (changed(&pikoran::game::View::Label13Visible)) Label13->setVisible(view.Label13Visible);
+    if (changed(&pikoran::game::View::Panel14Visible)) Panel14->setVisible(view.Panel14Visible);
+    if (changed(&pikoran::game::View::Shape9Visible)) Shape9->setVisible(view.Shape9Visible);
+    if (changed(&pikoran::game::View::ProgressBar1)) ProgressBar1->setValue(view.ProgressBar1);
+    if (changed(&pikoran::game::View::mascot)) {
         mascot_->show(view.mascot);
         SetStatusText(Panel16, QString::fromStdString(view.mascot.Label1));
     }
@@ -742,11 +784,11 @@ void Tvorta::render() {
         // The final score's stars are only drawn.
         box->setAccessibleName(Spoken(QString(name->caption()).remove(u'*')) + u' ' + Spoken(value->caption()));
     };
-    if (changed(&pikoran::View::Label12)) speak(Panel15, Label3, Label12);
-    if (changed(&pikoran::View::Label9)) speak(Panel12, Label8, Label9);
-    if (changed(&pikoran::View::Label10)) speak(Panel13, Label11, Label10);
-    if (changed(&pikoran::View::Label14)) speak(Panel20, Label5, Label14);
-    if (changed(&pikoran::View::Label7)) speak(Panel14, Label2, Label7);
+    if (changed(&pikoran::game::View::Label12)) speak(Panel15, Label3, Label12);
+    if (changed(&pikoran::game::View::Label9)) speak(Panel12, Label8, Label9);
+    if (changed(&pikoran::game::View::Label10)) speak(Panel13, Label11, Label10);
+    if (changed(&pikoran::game::View::Label14)) speak(Panel20, Label5, Label14);
+    if (changed(&pikoran::game::View::Label7)) speak(Panel14, Label2, Label7);
 
     shown_ = view;
     describeBoard();
@@ -756,10 +798,10 @@ void Tvorta::render() {
 namespace {
 
 // The letters on the board in place order, by name.
-QString BoardRow(const pikoran::View& view) {
+QString BoardRow(const pikoran::game::View& view) {
     std::string letters;
-    for (const pikoran::PanelView& panel : view.panels)
-        if (panel.visible) letters += pikoran::SpokenLetters(panel.caption);
+    for (const pikoran::game::PanelView& panel : view.panels)
+        if (panel.visible) letters += pikoran::game::SpokenLetters(panel.caption);
     return QString::fromStdString(letters);
 }
 

@@ -21,24 +21,32 @@ class QLineEdit;
 class QScrollArea;
 class QTimer;
 
-namespace pikoran::ui {
+namespace pikoran::platform {
 class BackgroundJob;
+class RecordStore;
+}  // namespace pikoran::platform
+namespace pikoran::controls {
 class BlockProgressBar;
-class BoardKeys;
-class CueSink;
-class Dialogs;
 class DrawnBevel;
 class DrawnLabel;
 class DrawnShape;
 class FormButton;
 class FormPanel;
 class Mascot;
-class ProblemBrowser;
-class RecordStore;
 class SpeedComboBox;
+}  // namespace pikoran::controls
+namespace pikoran::access {
+class BoardKeys;
+}  // namespace pikoran::access
+namespace pikoran::ui {
+class CueSink;
+class Dialogs;
 }  // namespace pikoran::ui
+namespace pikoran::browser {
+class ProblemBrowser;
+}  // namespace pikoran::browser
 
-class Tvorta : public QWidget, public pikoran::ui::KeyedForm {
+class Tvorta : public QWidget, public pikoran::access::KeyedForm {
     Q_OBJECT
 public:
     // The client area the controls were laid out for.
@@ -50,10 +58,10 @@ public:
     // boxes, where the cues go, and the record store that owns hi.dat for the run.
     // All but the random source outlive the form.
     struct Services {
-        pikoran::RandomSource random;
+        pikoran::game::RandomSource random;
         pikoran::ui::Dialogs& dialogs;
         pikoran::ui::CueSink& cues;
-        pikoran::ui::RecordStore& records;
+        pikoran::platform::RecordStore& records;
         // false: the run starts with the cues off (F6 turns them on).
         bool cuesOn = true;
     };
@@ -67,7 +75,7 @@ public:
     Tvorta(const Tvorta&) = delete;
     Tvorta& operator=(const Tvorta&) = delete;
 
-    [[nodiscard]] const pikoran::Game& game() const override { return game_; }
+    [[nodiscard]] const pikoran::game::Game& game() const override { return game_; }
     [[nodiscard]] QString programDir() const { return programDir_; }
     // The hint that shows with the pointer at `pos` of the client area, "" for none.
     [[nodiscard]] QString hintAt(const QPoint& pos) const;
@@ -103,11 +111,11 @@ private:
 
     // What the keys reach the window by.
     [[nodiscard]] QWidget& formWindow() override { return *this; }
-    [[nodiscard]] pikoran::ui::FormPanel* boardPanel() const override { return Panel1; }
+    [[nodiscard]] pikoran::controls::FormPanel* boardPanel() const override { return Panel1; }
     // The letter panel of board slot 0..9 (Panel2 ... Panel11).
-    [[nodiscard]] pikoran::ui::FormPanel* letterPanel(int slot) const override;
-    [[nodiscard]] std::array<pikoran::ui::FormButton*, 3> playButtons() const override { return {Button1, Button2, Button3}; }
-    [[nodiscard]] pikoran::ui::FormButton* dealButton() const override { return Button2; }
+    [[nodiscard]] pikoran::controls::FormPanel* letterPanel(int slot) const override;
+    [[nodiscard]] std::array<pikoran::controls::FormButton*, 3> playButtons() const override { return {Button1, Button2, Button3}; }
+    [[nodiscard]] pikoran::controls::FormButton* dealButton() const override { return Button2; }
     [[nodiscard]] QWidget* folderList() const override;
     [[nodiscard]] QWidget* fileList() const override;
     [[nodiscard]] QWidget* speedBox() const override;
@@ -120,7 +128,7 @@ private:
     void startUp();
     void connectRecordStore();
     void render();
-    void handle(const std::function<pikoran::Effects()>& step);
+    void handle(const std::function<pikoran::game::Effects()>& step);
     // Says what happened so far and shows it, before a modal box opens.
     void beforeBox();
     // The buttons' description for a screen reader: the board as it lies.
@@ -132,84 +140,84 @@ private:
 
     // The controls, under their designer names, which tests find them by
     // (FormProbe). DirectoryListBox1, FileListBox1 and Splitter1 live inside `browser`.
-    pikoran::ui::FormPanel* Panel1 = nullptr;
+    pikoran::controls::FormPanel* Panel1 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
-    pikoran::ui::FormButton* Button1 = nullptr;
-    pikoran::ui::FormButton* Button2 = nullptr;
+    pikoran::controls::FormButton* Button1 = nullptr;
+    pikoran::controls::FormButton* Button2 = nullptr;
     QComboBox* FilterComboBox1 = nullptr;
     QWidget* Memo1 = nullptr;         // never shown: the problem lines live in the game
     QLineEdit* Edit3 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
-    pikoran::ui::FormPanel* Panel14 = nullptr;
-    pikoran::ui::DrawnLabel* Label7 = nullptr;
-    pikoran::ui::DrawnLabel* Label2 = nullptr;
-    pikoran::ui::DrawnLabel* Label13 = nullptr;
+    pikoran::controls::FormPanel* Panel14 = nullptr;
+    pikoran::controls::DrawnLabel* Label7 = nullptr;
+    pikoran::controls::DrawnLabel* Label2 = nullptr;
+    pikoran::controls::DrawnLabel* Label13 = nullptr;
     QWidget* Memo3 = nullptr;         // never shown: the record lines live in the game
-    pikoran::ui::FormButton* Button3 = nullptr;
-    pikoran::ui::FormPanel* Panel17 = nullptr;
-    pikoran::ui::FormPanel* Panel15 = nullptr;
-    pikoran::ui::DrawnLabel* Label3 = nullptr;
-    pikoran::ui::DrawnLabel* Label12 = nullptr;
-    pikoran::ui::FormPanel* Panel12 = nullptr;
-    pikoran::ui::DrawnLabel* Label9 = nullptr;
-    pikoran::ui::DrawnLabel* Label8 = nullptr;
-    pikoran::ui::FormPanel* Panel13 = nullptr;
-    pikoran::ui::DrawnLabel* Label11 = nullptr;
-    pikoran::ui::DrawnLabel* Label10 = nullptr;
-    pikoran::ui::FormPanel* Panel16 = nullptr;
-    pikoran::ui::DrawnShape* Shape7 = nullptr;
-    pikoran::ui::DrawnShape* Shape1 = nullptr;
-    pikoran::ui::DrawnShape* Shape2 = nullptr;
-    pikoran::ui::DrawnShape* Shape3 = nullptr;
-    pikoran::ui::DrawnShape* Shape6 = nullptr;
-    pikoran::ui::DrawnShape* Shape5 = nullptr;
-    pikoran::ui::DrawnShape* Shape4 = nullptr;
-    pikoran::ui::DrawnShape* Shape8 = nullptr;
-    pikoran::ui::DrawnLabel* Label1 = nullptr;
-    pikoran::ui::BlockProgressBar* ProgressBar1 = nullptr;
-    pikoran::ui::SpeedComboBox* ComboBox1 = nullptr;
-    pikoran::ui::DrawnLabel* Label6 = nullptr;
-    pikoran::ui::DrawnLabel* Label4 = nullptr;
-    pikoran::ui::FormPanel* Panel18 = nullptr;
-    pikoran::ui::ProblemBrowser* browser = nullptr;
-    pikoran::ui::FormPanel* Panel19 = nullptr;
-    pikoran::ui::FormPanel* Panel2 = nullptr;
-    pikoran::ui::FormPanel* Panel3 = nullptr;
-    pikoran::ui::FormPanel* Panel4 = nullptr;
-    pikoran::ui::FormPanel* Panel5 = nullptr;
-    pikoran::ui::FormPanel* Panel6 = nullptr;
-    pikoran::ui::FormPanel* Panel7 = nullptr;
-    pikoran::ui::FormPanel* Panel8 = nullptr;
-    pikoran::ui::FormPanel* Panel9 = nullptr;
-    pikoran::ui::FormPanel* Panel10 = nullptr;
-    pikoran::ui::FormPanel* Panel11 = nullptr;
-    pikoran::ui::DrawnBevel* Bevel2 = nullptr;
-    pikoran::ui::DrawnShape* Shape9 = nullptr;
-    pikoran::ui::DrawnBevel* Bevel1 = nullptr;
+    pikoran::controls::FormButton* Button3 = nullptr;
+    pikoran::controls::FormPanel* Panel17 = nullptr;
+    pikoran::controls::FormPanel* Panel15 = nullptr;
+    pikoran::controls::DrawnLabel* Label3 = nullptr;
+    pikoran::controls::DrawnLabel* Label12 = nullptr;
+    pikoran::controls::FormPanel* Panel12 = nullptr;
+    pikoran::controls::DrawnLabel* Label9 = nullptr;
+    pikoran::controls::DrawnLabel* Label8 = nullptr;
+    pikoran::controls::FormPanel* Panel13 = nullptr;
+    pikoran::controls::DrawnLabel* Label11 = nullptr;
+    pikoran::controls::DrawnLabel* Label10 = nullptr;
+    pikoran::controls::FormPanel* Panel16 = nullptr;
+    pikoran::controls::DrawnShape* Shape7 = nullptr;
+    pikoran::controls::DrawnShape* Shape1 = nullptr;
+    pikoran::controls::DrawnShape* Shape2 = nullptr;
+    pikoran::controls::DrawnShape* Shape3 = nullptr;
+    pikoran::controls::DrawnShape* Shape6 = nullptr;
+    pikoran::controls::DrawnShape* Shape5 = nullptr;
+    pikoran::controls::DrawnShape* Shape4 = nullptr;
+    pikoran::controls::DrawnShape* Shape8 = nullptr;
+    pikoran::controls::DrawnLabel* Label1 = nullptr;
+    pikoran::controls::BlockProgressBar* ProgressBar1 = nullptr;
+    pikoran::controls::SpeedComboBox* ComboBox1 = nullptr;
+    pikoran::controls::DrawnLabel* Label6 = nullptr;
+    pikoran::controls::DrawnLabel* Label4 = nullptr;
+    pikoran::controls::FormPanel* Panel18 = nullptr;
+    pikoran::browser::ProblemBrowser* browser = nullptr;
+    pikoran::controls::FormPanel* Panel19 = nullptr;
+    pikoran::controls::FormPanel* Panel2 = nullptr;
+    pikoran::controls::FormPanel* Panel3 = nullptr;
+    pikoran::controls::FormPanel* Panel4 = nullptr;
+    pikoran::controls::FormPanel* Panel5 = nullptr;
+    pikoran::controls::FormPanel* Panel6 = nullptr;
+    pikoran::controls::FormPanel* Panel7 = nullptr;
+    pikoran::controls::FormPanel* Panel8 = nullptr;
+    pikoran::controls::FormPanel* Panel9 = nullptr;
+    pikoran::controls::FormPanel* Panel10 = nullptr;
+    pikoran::controls::FormPanel* Panel11 = nullptr;
+    pikoran::controls::DrawnBevel* Bevel2 = nullptr;
+    pikoran::controls::DrawnShape* Shape9 = nullptr;
+    pikoran::controls::DrawnBevel* Bevel1 = nullptr;
     QLineEdit* Edit4 = nullptr;
-    pikoran::ui::FormPanel* Panel20 = nullptr;
-    pikoran::ui::DrawnLabel* Label5 = nullptr;
-    pikoran::ui::DrawnLabel* Label14 = nullptr;
+    pikoran::controls::FormPanel* Panel20 = nullptr;
+    pikoran::controls::DrawnLabel* Label5 = nullptr;
+    pikoran::controls::DrawnLabel* Label14 = nullptr;
 
     QString programDir_;
-    pikoran::Game game_;
+    pikoran::game::Game game_;
     pikoran::ui::Dialogs& dialogs_;
     pikoran::ui::CueSink& cues_;
     std::unique_ptr<Effector> effector_;
-    pikoran::ui::RecordStore& store_;
+    pikoran::platform::RecordStore& store_;
     // Held from the close until the saves asked for have answered, so the
     // program ends only then.
     std::unique_ptr<QEventLoopLocker> quitHold_;
-    std::unique_ptr<pikoran::ui::Mascot> mascot_;
-    std::optional<pikoran::View> shown_;  // what render() last put on the controls
+    std::unique_ptr<pikoran::controls::Mascot> mascot_;
+    std::optional<pikoran::game::View> shown_;  // what render() last put on the controls
     QScrollArea* scrollArea_ = nullptr;
     QWidget* client_ = nullptr;
-    pikoran::ui::BackgroundJob* fileLoad_ = nullptr;
+    pikoran::platform::BackgroundJob* fileLoad_ = nullptr;
     QString pendingFile_;  // the file being read
     bool dealWaiting_ = false;
-    pikoran::ui::BoardKeys* boardKeys_ = nullptr;  // owned by the form as its child
+    pikoran::access::BoardKeys* boardKeys_ = nullptr;  // owned by the form as its child
     bool centred_ = false;
     bool closing_ = false;
     bool closeSaveTried_ = false;

@@ -24,6 +24,15 @@
 
 namespace pikoran::ui {
 
+using pikoran::game::Cue;
+using pikoran::game::CueFileName;
+using pikoran::sound::CueFileStamp;
+using pikoran::sound::DecodedCue;
+using pikoran::sound::LoadSoundLibraries;
+using pikoran::sound::SoundLibraries;
+using pikoran::sound::SoundServer;
+using pikoran::sound::StampOf;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -33,7 +33,7 @@ public:
     // starts over. Returns at once and never fails: a missing or broken file, or no
     // sound server, is simply silent. A cue that cannot sound within half a second
     // of this call is dropped.
-    void play(Cue cue) override;
+    void play(pikoran::game::Cue cue) override;
     // Starts the sound thread now if it has not started yet.
     void wake() override { start(); }
 

@@ -9,7 +9,7 @@ class CueSink {
 public:
     virtual ~CueSink() = default;
     // Starts `cue` and returns at once; never fails (silence at worst).
-    virtual void play(Cue cue) = 0;
+    virtual void play(pikoran::game::Cue cue) = 0;
     // The cues are about to be wanted (switched on): get ready to play them, at once.
     virtual void wake() {}
 };

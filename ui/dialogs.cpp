@@ -13,6 +13,8 @@
 
 namespace pikoran::ui {
 
+using pikoran::platform::TerminationRequested;
+
 namespace {
 
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
@@ -30,7 +32,7 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     // A screen reader reads the box's text by its name: the spoken form, so a Japanese
     // voice says its kanji, paths and marks as they are meant.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setAccessibleName(QString::fromStdString(pikoran::SpokenText(text.toStdString())));
+        label->setAccessibleName(QString::fromStdString(pikoran::game::SpokenText(text.toStdString())));
     // The focus goes back where it was once the box is closed, and the screen reader,
     // seeing the window come back, says where.
     const QPointer<QWidget> focus = QApplication::focusWidget();

@@ -15,6 +15,15 @@
 
 namespace pikoran::ui {
 
+using pikoran::browser::ProblemBrowser;
+using pikoran::controls::BlockProgressBar;
+using pikoran::controls::DrawnBevel;
+using pikoran::controls::DrawnLabel;
+using pikoran::controls::DrawnShape;
+using pikoran::controls::FormButton;
+using pikoran::controls::FormPanel;
+using pikoran::controls::SpeedComboBox;
+
 template <class T>
 T* FormProbe::find(const QString& name) const {
     T* found = form_.findChild<T*>(name);

@@ -323,13 +323,13 @@ def main(argv):
     assert len(taken) == len(names), "two letters share a name"
     with open(out, "w", encoding="utf-8", newline="\n") as f:
         f.write("// Made at build time from kanjidic and EDICT: the spoken name of every letter.\n")
-        f.write('#include "letter_names_table.h"\n\nnamespace pikoran {\n\n')
+        f.write('#include "letter_names_table.h"\n\nnamespace pikoran::game {\n\n')
         f.write("const LetterNameEntry kLetterNames[] = {\n")
         for code in sorted(names):
             name, kind = names[code]
             f.write('    {0x%04X, %d, "%s"},\n' % (code, kind, name))
         f.write("};\n\nconst std::size_t kLetterNameCount = sizeof(kLetterNames) / sizeof(kLetterNames[0]);\n\n")
-        f.write("}  // namespace pikoran\n")
+        f.write("}  // namespace pikoran::game\n")
 
 
 def chr_of(code):

@@ -33,6 +33,16 @@
 extern char** environ;
 
 namespace pikoran::bench {
+
+using pikoran::game::Effects;
+using pikoran::game::Game;
+using pikoran::game::LoadProblemFile;
+using pikoran::game::ProblemFileLines;
+using pikoran::game::ProblemLines;
+using pikoran::game::RandomSource;
+using pikoran::game::SplitLine;
+using pikoran::game::SplitProblemLine;
+using pikoran::game::kMaxProblemFileBytes;
 namespace {
 
 constexpr std::size_t kCorpusLines = 1'000'000;
@@ -50,7 +60,7 @@ const ProblemCorpus& Corpus() {
 // The million lines as the game holds them after loading, empty ones included.
 const std::vector<std::string>& CorpusLines() {
     static const std::vector<std::string> lines =
-        ProblemFileLines(ui::ReadWholeFile(QString::fromStdString(Corpus().cp932Path), kMaxProblemFileBytes));
+        ProblemFileLines(pikoran::platform::ReadWholeFile(QString::fromStdString(Corpus().cp932Path), kMaxProblemFileBytes));
     return lines;
 }
 
@@ -90,7 +100,7 @@ void LoadFile(benchmark::State& state, const std::string& path) {
     std::vector<double> freeing;
     for (auto _ : state) {
         const auto start = Clock::now();
-        auto memo1 = std::make_unique<ProblemLines>(*LoadProblemFile(ui::ReadWholeFile(file, kMaxProblemFileBytes)));
+        auto memo1 = std::make_unique<ProblemLines>(*LoadProblemFile(pikoran::platform::ReadWholeFile(file, kMaxProblemFileBytes)));
         const auto loaded = Clock::now();
         lines = memo1->size();
         benchmark::DoNotOptimize(memo1.get());
@@ -116,7 +126,7 @@ struct LoadMemory {
 // memory is the load's own. Prints "peak held lines", the first two in kB added.
 int LoadForMemory(const char* path) {
     const long before = StatusKb("VmRSS");
-    std::optional<ProblemLines> lines = LoadProblemFile(ui::ReadWholeFile(QString::fromLocal8Bit(path), kMaxProblemFileBytes));
+    std::optional<ProblemLines> lines = LoadProblemFile(pikoran::platform::ReadWholeFile(QString::fromLocal8Bit(path), kMaxProblemFileBytes));
     const long peak = StatusKb("VmHWM");
     const long held = StatusKb("VmRSS");
     std::printf("%ld %ld %zu\n", peak - before, held - before, lines ? lines->size() : 0);

@@ -19,6 +19,11 @@
 #include "game.h"
 #include "problem_file.h"
 
+using pikoran::game::Game;
+using pikoran::game::LoadProblemFile;
+using pikoran::game::RandomSource;
+using pikoran::game::kMaxProblemFileBytes;
+
 namespace fs = std::filesystem;
 using namespace pikoran;
 using namespace pikoran::bench;
@@ -37,7 +42,7 @@ struct SetFiles {
 };
 
 std::size_t LineCount(const fs::path& file) {
-    const auto lines = LoadProblemFile(ui::ReadWholeFile(QString::fromStdString(file.string()), kMaxProblemFileBytes));
+    const auto lines = LoadProblemFile(pikoran::platform::ReadWholeFile(QString::fromStdString(file.string()), kMaxProblemFileBytes));
     return lines ? lines->size() : 0;
 }
 
@@ -69,7 +74,7 @@ Timings Time(const fs::path& file) {
     Timings t;
     for (int run = 0; run < kRuns; ++run) {
         const auto start = Clock::now();
-        auto lines = LoadProblemFile(ui::ReadWholeFile(path, kMaxProblemFileBytes));
+        auto lines = LoadProblemFile(pikoran::platform::ReadWholeFile(path, kMaxProblemFileBytes));
         const auto loaded = Clock::now();
         load.push_back(Ms(loaded - start));
         t.lines = lines->size();

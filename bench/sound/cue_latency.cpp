@@ -41,6 +41,9 @@
 #include "sound_libraries.h"
 
 namespace pikoran::bench {
+
+using pikoran::game::Cue;
+using pikoran::sound::DecodeCueFile;
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -171,7 +174,7 @@ protected:
     pa_stream* stream_ = nullptr;
 };
 
-pa_sample_spec SpecOf(const ui::DecodedCue& cue) {
+pa_sample_spec SpecOf(const pikoran::sound::DecodedCue& cue) {
     return {PA_SAMPLE_FLOAT32LE, cue.rate, static_cast<std::uint8_t>(cue.channels)};
 }
 
@@ -179,7 +182,7 @@ pa_sample_spec SpecOf(const ui::DecodedCue& cue) {
 // sent, as the game did before it kept a stream.
 class SampleCacheClient : public Client {
 public:
-    explicit SampleCacheClient(const ui::DecodedCue& cue) : cue_(cue) {
+    explicit SampleCacheClient(const pikoran::sound::DecodedCue& cue) : cue_(cue) {
         pa_threaded_mainloop_lock(loop_);
         const pa_sample_spec sampleFormat = SpecOf(cue);
         stream_ = pa_stream_new(ctx_, kName, &sampleFormat, nullptr);
@@ -204,7 +207,7 @@ public:
 
 private:
     static constexpr char kName[] = "pikoran-bench-floor";
-    const ui::DecodedCue& cue_;
+    const pikoran::sound::DecodedCue& cue_;
     std::size_t written_ = 0;
 };
 
@@ -212,7 +215,7 @@ private:
 // and running, fed silence; a play writes the sound where the server reads next.
 class OpenStreamClient : public Client {
 public:
-    explicit OpenStreamClient(const ui::DecodedCue& cue) : cue_(cue) {
+    explicit OpenStreamClient(const pikoran::sound::DecodedCue& cue) : cue_(cue) {
         pa_threaded_mainloop_lock(loop_);
         const pa_sample_spec sampleFormat = SpecOf(cue);
         stream_ = pa_stream_new(ctx_, "open stream floor", &sampleFormat, nullptr);
@@ -223,7 +226,7 @@ public:
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(
-            std::chrono::duration_cast<std::chrono::microseconds>(ui::SoundServer::kStreamLatency).count(), &sampleFormat));
+            std::chrono::duration_cast<std::chrono::microseconds>(pikoran::sound::SoundServer::kStreamLatency).count(), &sampleFormat));
         attr.prebuf = static_cast<uint32_t>(-1);
         attr.minreq = static_cast<uint32_t>(-1);
         attr.fragsize = static_cast<uint32_t>(-1);
@@ -238,7 +241,7 @@ public:
     }
 
 private:
-    const ui::DecodedCue& cue_;
+    const pikoran::sound::DecodedCue& cue_;
 };
 
 // Processor time so far, in clock ticks, of this process's threads with the given names.
@@ -268,14 +271,14 @@ struct Onsets {
 
 int Run(const std::string& folder, int plays, const std::string& server) {
     const bool pipewire = server == "pipewire";
-    const ui::SoundLibraries* libs = ui::LoadSoundLibraries();
+    const pikoran::sound::SoundLibraries* libs = pikoran::sound::LoadSoundLibraries();
     if (libs == nullptr) Fail("libpulse or libsndfile is missing");
     // The deal's cue: long enough to be heard whatever the block.
-    const auto decoded = ui::DecodeCueFile(*libs, folder + "/quiz3.wav");
+    const auto decoded = pikoran::sound::DecodeCueFile(*libs, folder + "/quiz3.wav");
     if (!decoded) Fail("no quiz3.wav in " + folder);
 
     Listener listener;
-    ui::CuePlayer player(QString::fromStdString(folder));
+    pikoran::ui::CuePlayer player(QString::fromStdString(folder));
     SampleCacheClient cache(*decoded);
     OpenStreamClient open(*decoded);
     // The player opens its stream meanwhile.

@@ -49,10 +49,15 @@
 #include "speed_combo_box.h"
 
 namespace pikoran::bench {
+
+using pikoran::game::Cue;
+using pikoran::game::QuestionState;
+using pikoran::game::RandomSource;
+using pikoran::platform::RecordStore;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using ui::FormProbe;
+using pikoran::ui::FormProbe;
 using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr int kClickCount = 300;
@@ -259,7 +264,7 @@ private:
 // the event clock, so none pairs up with an earlier one into a double click.
 void PostClick(Tvorta& form, int slot, ulong& timestamp) {
     QWindow* window = form.windowHandle();
-    const pikoran::ui::FormPanel* panel = FormProbe(form).letterPanel(slot);
+    const pikoran::controls::FormPanel* panel = FormProbe(form).letterPanel(slot);
     const QPointF local = panel->mapTo(&form, QPointF(panel->rect().center()));
     const QPointF global = form.mapToGlobal(local);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -369,9 +374,9 @@ int Run(const std::string& cueSource) {
     const char* silent = haveCues ? "" : " (NO CUE FILES: silent)";
     CueFileWatch cueFiles(folder);
     const QString programDir = QString::fromStdString(folder);
-    ui::ModalDialogs dialogs;
-    ui::CuePlayer formCues(programDir);
-    ui::RecordStore records(ui::RecordFilePath(programDir));
+    pikoran::ui::ModalDialogs dialogs;
+    pikoran::ui::CuePlayer formCues(programDir);
+    pikoran::platform::RecordStore records(pikoran::platform::RecordFilePath(programDir));
     Tvorta form(programDir, {RandomSource(1), dialogs, formCues, records});
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) Fail("the window never showed");

@@ -5,7 +5,7 @@
 
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 struct NewsCase {
@@ -129,4 +129,4 @@ TEST(SpokenStatus, SaysTheBoardAndTheNextPlaceOnlyInPlay) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -11,7 +11,7 @@
 #include "game.h"
 #include "problem_file.h"
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 using namespace std::string_literals;
@@ -46,9 +46,9 @@ TEST_P(BadFileTest, DealsAsTheRulesSay) {
     ASSERT_TRUE(play.started());
     play.Load(lines, "/games/bad.txt");
     play.Deal();
-    const Game& g = play.game();
+    const pikoran::game::Game& g = play.game();
     ASSERT_EQ(play.failure(), "");
-    const Effects& effects = play.lastEffects();
+    const pikoran::game::Effects& effects = play.lastEffects();
     const auto shows = [&](const Effect& e) { return std::find(effects.begin(), effects.end(), e) != effects.end(); };
     EXPECT_EQ(g.view().Label14, c.level);
     const auto memo = g.Memo1().ToVector();
@@ -115,4 +115,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -15,7 +15,7 @@
 #include "record_file.h"
 #include "view.h"
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,4 +85,4 @@ TEST(ViewCopies, ShareTheAnswerTexts) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

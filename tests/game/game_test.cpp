@@ -10,7 +10,7 @@
 #include "record_file.h"
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 
 std::ostream& operator<<(std::ostream& os, const Effect& e) {
     std::visit(
@@ -857,4 +857,4 @@ TEST(RecordFile, LineZeroIsReadPastAByteOrderMark) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -7,7 +7,7 @@
 
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 std::string Cp932(std::string_view utf8) { return Utf8ToCp932(utf8).value(); }
@@ -61,4 +61,4 @@ TEST(HintsFileName, SitsBesideTheProblemFile) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

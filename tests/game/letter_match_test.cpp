@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 using Board = std::vector<std::u32string>;
@@ -144,4 +144,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 // Kana, the long-vowel mark, ASCII digits and spaces: what a Japanese voice reads as
@@ -123,4 +123,4 @@ TEST(SpokenLetters, NamesEachLetterInOrderWithAPause) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

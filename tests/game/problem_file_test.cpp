@@ -6,7 +6,7 @@
 #include "cp932.h"
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 struct FileCase {
@@ -195,4 +195,4 @@ TEST(Utf8ToCp932, EveryCharacterOfTheCodePageRoundTrips) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

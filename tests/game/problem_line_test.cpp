@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 struct LineCase {
@@ -80,4 +80,4 @@ TEST(ProblemLine, TooLongLeavesTenAsLetterCount) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 TEST(ProblemLines, CutsLikeEveryOtherTextFile) {
@@ -84,4 +84,4 @@ TEST(ProblemLines, HoldTheTextOnceWithASmallTable) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 struct IntCase {
@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}, true, std::string("x\0y\r\n", 5)}));
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 // A save never makes the record unreadable: each line keeps its break, and a file
@@ -104,4 +104,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Line0Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

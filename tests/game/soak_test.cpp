@@ -13,7 +13,7 @@
 
 #include "../../fuzz/game_driver.h"
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 class RandomBytes {
@@ -76,4 +76,4 @@ TEST(Soak, RandomPlayKeepsEveryRule) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

@@ -19,8 +19,8 @@ void PrintTo(const PrintableCase& c, std::ostream* os) { *os << c.name; }
 class Printable : public testing::TestWithParam<PrintableCase> {};
 
 TEST_P(Printable, ShowsWhatCannotHarmATerminal) {
-    EXPECT_EQ(pikoran::IsUtf8(GetParam().bytes), GetParam().utf8);
-    EXPECT_EQ(pikoran::PrintableText(GetParam().bytes), GetParam().shown);
+    EXPECT_EQ(pikoran::game::IsUtf8(GetParam().bytes), GetParam().utf8);
+    EXPECT_EQ(pikoran::game::PrintableText(GetParam().bytes), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -112,15 +112,15 @@ void Play(const QString& programDir) {
     CountingDialogs dialogs(boxes);
     // The real cue player: the cues are read and played as in a game.
     pikoran::ui::CuePlayer cues(programDir);
-    pikoran::ui::RecordStore records(pikoran::ui::RecordFilePath(programDir));
-    Tvorta form(programDir, {pikoran::RandomSource(1), dialogs, cues, records});
+    pikoran::platform::RecordStore records(pikoran::platform::RecordFilePath(programDir));
+    Tvorta form(programDir, {pikoran::game::RandomSource(1), dialogs, cues, records});
     form.show();
     Expect(QTest::qWaitForWindowExposed(&form), "the window is shown");
 
     // The problem file, picked with a click in the browser once the start folder
     // has been listed (after the first frame).
     for (int i = 0; i < 500 && FormProbe(form).browser()->enteringFolder(); ++i) QTest::qWait(10);
-    pikoran::ui::FileList* list = FormProbe(form).browser()->fileList();
+    pikoran::browser::FileList* list = FormProbe(form).browser()->fileList();
     const auto found = list->findItems(QStringLiteral("words.txt"), Qt::MatchExactly);
     Expect(found.size() == 1, "the browser lists the problem file");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());

@@ -17,7 +17,7 @@ private slots:
         before.setStandardButtons(QMessageBox::Cancel);
         const QString english = before.button(QMessageBox::Cancel)->text();
 
-        QVERIFY(pikoran::ui::InstallQtTranslation(*QCoreApplication::instance()));
+        QVERIFY(pikoran::platform::InstallQtTranslation(*QCoreApplication::instance()));
 
         QMessageBox box;
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

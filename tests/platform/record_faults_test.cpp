@@ -35,9 +35,9 @@
 
 namespace {
 
-using pikoran::ui::PlatformError;
-using pikoran::ui::ReadWholeFile;
-using pikoran::ui::ReplaceFile;
+using pikoran::platform::PlatformError;
+using pikoran::platform::ReadWholeFile;
+using pikoran::platform::ReplaceFile;
 
 constexpr uid_t kNobody = 65534;
 

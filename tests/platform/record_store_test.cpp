@@ -16,9 +16,9 @@
 #include "record_store.h"
 #include "unique_fd.h"
 
-using pikoran::SaveRecord;
-using pikoran::UniqueFd;
-using pikoran::ui::RecordStore;
+using pikoran::base::UniqueFd;
+using pikoran::game::SaveRecord;
+using pikoran::platform::RecordStore;
 
 namespace {
 
@@ -116,7 +116,7 @@ private slots:
                  QStringList{"notes.txt"});
         // Nor is it read through the link at the next start.
         const RecordStore restarted(record);
-        QVERIFY_THROWS_EXCEPTION(pikoran::ui::PlatformError, (void)restarted.read());
+        QVERIFY_THROWS_EXCEPTION(pikoran::platform::PlatformError, (void)restarted.read());
     }
 
     // The temporary files a killed save left: removed at start-up when they are the

@@ -55,7 +55,7 @@ std::string Rf64(Trail trail) {
 }  // namespace
 
 int main() {
-    const pikoran::ui::SoundLibraries* libs = pikoran::ui::LoadSoundLibraries();
+    const pikoran::sound::SoundLibraries* libs = pikoran::sound::LoadSoundLibraries();
     if (libs == nullptr) {
         std::puts("skip: libsndfile or libpulse is not installed");
         return 77;
@@ -70,7 +70,7 @@ int main() {
             failed = 1;
             break;
         }
-        const auto cue = pikoran::ui::DecodeCueFile(*libs, path);
+        const auto cue = pikoran::sound::DecodeCueFile(*libs, path);
         // Never more samples than the file holds, whatever its header claims.
         if (cue && cue->samples.size() > bytes.size() / 2) {
             std::printf("case %d: %zu samples from %zu bytes\n", static_cast<int>(trail), cue->samples.size(), bytes.size());

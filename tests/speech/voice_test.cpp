@@ -21,7 +21,7 @@
 #include "cp932.h"
 #include "utf8_cp932.h"
 
-namespace pikoran {
+namespace pikoran::game {
 namespace {
 
 // The voice's phonemes for each line of `lines` (UTF-8, one clause each), one string per line.
@@ -66,7 +66,7 @@ bool SwitchesLanguage(const std::string& phonemes) {
 }
 
 std::string Shown(std::string_view cp932) {
-    static Cp932ToUtf8 decode;
+    static pikoran::game::Cp932ToUtf8 decode;
     return decode(cp932);
 }
 
@@ -87,7 +87,7 @@ TEST(Voice, LettersThatLookAlikeSoundDifferent) {
     };
     std::vector<std::string> names;
     for (const auto& [a, b] : pairs) {
-        names.push_back(SpokenLetter(a));
+        names.push_back(pikoran::game::SpokenLetter(a));
         names.push_back(SpokenLetter(b));
     }
     const std::vector<std::string> sounds = Phonemes(names);
@@ -109,7 +109,7 @@ TEST(Voice, EveryLetterOfTheShippedSetsSoundsLikeItselfAlone) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (std::size_t pos = 0; pos < text.size();) {
-            const std::size_t size = LetterSizeAt(text, pos);
+            const std::size_t size = pikoran::game::LetterSizeAt(text, pos);
             if (text[pos] != '\r' && text[pos] != '\n') letters.insert(text.substr(pos, size));
             pos += size;
         }
@@ -119,10 +119,10 @@ TEST(Voice, EveryLetterOfTheShippedSetsSoundsLikeItselfAlone) {
     std::vector<std::string> order(letters.begin(), letters.end());
     std::vector<std::string> names;
     for (const std::string& letter : order) {
-        names.push_back(SpokenLetter(letter));
+        names.push_back(pikoran::game::SpokenLetter(letter));
         // Every letter of our own sets has a name from the dictionaries, never just its
         // code (a kanji no word of EDICT holds goes by its readings).
-        EXPECT_NE(SpokenLetterKind(letter), LetterNameKind::Numbered) << Shown(letter) << ": " << names.back();
+        EXPECT_NE(pikoran::game::SpokenLetterKind(letter), pikoran::game::LetterNameKind::Numbered) << Shown(letter) << ": " << names.back();
     }
     const std::vector<std::string> sounds = Phonemes(names);
     ASSERT_EQ(sounds.size(), names.size());
@@ -139,8 +139,8 @@ TEST(Voice, EveryLetterOfTheShippedSetsSoundsLikeItselfAlone) {
 
 TEST(Voice, TheGamesOwnTextsStayInJapanese) {
     std::vector<std::string> texts{
-        std::string(NoticeText(Notice::ChooseFile)), std::string(NoticeText(Notice::LineTooLong)),
-        std::string(NoticeText(Notice::NoText)),
+        std::string(pikoran::game::NoticeText(Notice::ChooseFile)), std::string(pikoran::game::NoticeText(Notice::LineTooLong)),
+        std::string(pikoran::game::NoticeText(Notice::NoText)),
         "もんだいだすよー", "わかんないだろー", "やるね", "ちがうよー", "じかんぎれー", "まいったか",
         "?", "??", "???", "????", "?????",
         "最高記録", "問", "正解数", "レベル", "タイマー", "のこり時間", "のこり時間 あとすこし",
@@ -163,7 +163,7 @@ TEST(Voice, TheGamesOwnTextsStayInJapanese) {
         "問題ファイルを読み込めません (スレッドを開始できません)",
     };
     for (const std::string& text : texts) {
-        const std::string spoken = SpokenText(text);
+        const std::string spoken = pikoran::game::SpokenText(text);
         SCOPED_TRACE(text + " -> " + spoken);
         // One text at a time: its clauses come out as lines of their own.
         std::string sound;
@@ -184,4 +184,4 @@ TEST(Voice, TheGamesOwnTextsStayInJapanese) {
 }
 
 }  // namespace
-}  // namespace pikoran
+}  // namespace pikoran::game

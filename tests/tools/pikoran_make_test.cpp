@@ -27,7 +27,7 @@ using namespace pikoran::maker;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-std::string Cp932(const std::string& utf8) { return pikoran::Utf8ToCp932(utf8).value(); }
+std::string Cp932(const std::string& utf8) { return pikoran::game::Utf8ToCp932(utf8).value(); }
 
 // The lines of a set as they are written, in UTF-8 for readable expectations.
 std::vector<std::string> Texts(const ProblemSet& set) {
@@ -242,17 +242,17 @@ TEST_F(MakeTool, Cp932FileIsDealtByTheGameAsMade) {
     const ToolRun run = Maker("-o '" + out.string() + "' '" + list.string() + "'");
     EXPECT_EQ(run.status, 0) << run.err;
 
-    const pikoran::ProblemFile file = pikoran::ReadProblemFile(Slurp(out));
-    EXPECT_EQ(file.encoding, pikoran::ProblemFileEncoding::Cp932);
+    const pikoran::game::ProblemFile file = pikoran::game::ReadProblemFile(Slurp(out));
+    EXPECT_EQ(file.encoding, pikoran::game::ProblemFileEncoding::Cp932);
     ASSERT_EQ(file.lines.size(), 3u);
     // By level, then by first answer; the commonest word first.
-    const pikoran::SplitLine cat = pikoran::SplitProblemLine(file.lines[0]);
+    const pikoran::game::SplitLine cat = pikoran::game::SplitProblemLine(file.lines[0]);
     ASSERT_TRUE(cat.ok());
     EXPECT_EQ(cat.answers[0], Cp932("ねこ"));
     EXPECT_EQ(cat.answers[1], Cp932("こね"));
     EXPECT_EQ(cat.letterCount, 2);
     EXPECT_EQ(cat.level, "?");
-    EXPECT_EQ(pikoran::SplitProblemLine(file.lines[2]).answers[0], Cp932("コーヒー"));
+    EXPECT_EQ(pikoran::game::SplitProblemLine(file.lines[2]).answers[0], Cp932("コーヒー"));
 
     EXPECT_THAT(run.err, HasSubstr(list.string() + ":5: あいうえおかきくけこさ: left out: too long (11 letters, at most 10)"));
     EXPECT_THAT(run.err, HasSubstr("3 lines from 5 words"));
@@ -274,10 +274,10 @@ TEST_F(MakeTool, Utf8FileOfTwoByteLettersGetsAMarkSoTheGameReadsItAsUtf8) {
     const ToolRun run = Maker("--utf8 '" + list.string() + "'");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "\xEF\xBB\xBF" "αβγ,γβα?\n");
-    const pikoran::ProblemFile file = pikoran::ReadProblemFile(run.out);
-    EXPECT_EQ(file.encoding, pikoran::ProblemFileEncoding::Utf8);
+    const pikoran::game::ProblemFile file = pikoran::game::ReadProblemFile(run.out);
+    EXPECT_EQ(file.encoding, pikoran::game::ProblemFileEncoding::Utf8);
     ASSERT_EQ(file.lines.size(), 1u);
-    EXPECT_EQ(pikoran::SplitProblemLine(file.lines[0]).answers[0], Cp932("αβγ"));
+    EXPECT_EQ(pikoran::game::SplitProblemLine(file.lines[0]).answers[0], Cp932("αβγ"));
 
     // Kana are three bytes each in UTF-8: no mark is needed there.
     const fs::path kana = Write("kana.txt", "ねこ\n");

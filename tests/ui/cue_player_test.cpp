@@ -37,7 +37,7 @@
 #include "tone_runs.h"
 #include "stalled_mount.h"
 
-using pikoran::Cue;
+using pikoran::game::Cue;
 using pikoran::test::FindToneRuns;
 using pikoran::test::Tone;
 using pikoran::ui::CuePlayer;
@@ -90,7 +90,7 @@ void Write(const QString& path, const QByteArray& bytes) {
 }
 
 QString Path(const QTemporaryDir& dir, Cue cue) {
-    return dir.filePath(QString::fromLatin1(pikoran::CueFileName(cue).data()));
+    return dir.filePath(QString::fromLatin1(pikoran::game::CueFileName(cue).data()));
 }
 
 // Bytes this process has read so far, all threads.

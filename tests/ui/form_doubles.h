@@ -30,9 +30,9 @@ public:
 
 class RecordingCues final : public CueSink {
 public:
-    void play(Cue cue) override { played.push_back(cue); }
+    void play(pikoran::game::Cue cue) override { played.push_back(cue); }
 
-    std::vector<Cue> played;
+    std::vector<pikoran::game::Cue> played;
 };
 
 // The boxes and cues of one form, and the store of the record in its folder, kept
@@ -40,11 +40,11 @@ public:
 struct FormDoubles {
     RecordingDialogs dialogs;
     RecordingCues cues;
-    std::unique_ptr<RecordStore> records;
+    std::unique_ptr<pikoran::platform::RecordStore> records;
 
     [[nodiscard]] Tvorta::Services services(const QString& folder, std::uint32_t seed = kFixedSeed) {
-        records = std::make_unique<RecordStore>(RecordFilePath(folder));
-        return {RandomSource(seed), dialogs, cues, *records};
+        records = std::make_unique<pikoran::platform::RecordStore>(pikoran::platform::RecordFilePath(folder));
+        return {pikoran::game::RandomSource(seed), dialogs, cues, *records};
     }
 };
 

@@ -49,10 +49,10 @@
 #include "problem_browser.h"
 #include "record_store.h"
 
+using pikoran::platform::PlatformError;
 using pikoran::ui::FormProbe;
-using pikoran::ui::PlatformError;
-using pikoran::ui::testing::kFixedSeed;
 using pikoran::ui::testing::RecordingCues;
+using pikoran::ui::testing::kFixedSeed;
 
 namespace {
 
@@ -76,10 +76,10 @@ public:
 struct Services {
     SwitchableDialogs dialogs;
     RecordingCues cues;
-    std::unique_ptr<pikoran::ui::RecordStore> records;
+    std::unique_ptr<pikoran::platform::RecordStore> records;
     Tvorta::Services operator()(const QString& folder) {
-        records = std::make_unique<pikoran::ui::RecordStore>(pikoran::ui::RecordFilePath(folder));
-        return {pikoran::RandomSource(kFixedSeed), dialogs, cues, *records};
+        records = std::make_unique<pikoran::platform::RecordStore>(pikoran::platform::RecordFilePath(folder));
+        return {pikoran::game::RandomSource(kFixedSeed), dialogs, cues, *records};
     }
 };
 
@@ -140,7 +140,7 @@ struct Game {
         FormProbe(*form).browser()->setDirectory(QDir::cleanPath(dir.path()));
         auto* list = FormProbe(*form).browser()->fileList();
         // The list shows control characters in a name written out.
-        const auto found = list->findItems(pikoran::ui::VisibleText(name), Qt::MatchExactly);
+        const auto found = list->findItems(pikoran::platform::VisibleText(name), Qt::MatchExactly);
         QVERIFY2(!found.isEmpty(), qPrintable(name));
         list->setCurrentItem(found.first());
         form->FileListBox1Click();
@@ -163,7 +163,7 @@ int Child(int argc, char** argv) {
     if (mode == "save-one" && argc == 3) {
         const QString path = QString::fromLocal8Bit(argv[1]);
         try {
-            const auto higher = pikoran::ui::SaveRecordFile(path, pikoran::SaveRecord{std::string(argv[2]) + "\r\n"});
+            const auto higher = pikoran::platform::SaveRecordFile(path, pikoran::game::SaveRecord{std::string(argv[2]) + "\r\n"});
             std::cout << (higher ? "kept the higher record" : "done") << std::endl;
         } catch (const PlatformError& error) {
             std::cout << "error: " << error.what() << std::endl;
@@ -206,7 +206,7 @@ int Child(int argc, char** argv) {
             if (errors.size() != 1) return 3;
         }
         services.dialogs.errors = nullptr;  // the real, modal boxes from here on
-        pikoran::ui::CloseOnTerminationSignals(&form);
+        pikoran::platform::CloseOnTerminationSignals(&form);
         int boxes = 0;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&boxes] {
@@ -236,7 +236,7 @@ int Child(int argc, char** argv) {
         const int parity = std::stoi(argv[2]);
         for (int i = 0; i < 1000; ++i) {
             const std::string value = std::to_string(2 * i + parity);
-            (void)pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{value + "\r\n"});
+            (void)pikoran::platform::SaveRecordFile(folder + "/hi.dat", pikoran::game::SaveRecord{value + "\r\n"});
         }
         return 0;
     }
@@ -525,9 +525,9 @@ private slots:
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
         tick.start(50);
-        pikoran::ui::RecordStore store(folder + "/hi.dat");
-        QSignalSpy saved(&store, &pikoran::ui::RecordStore::saved);
-        store.save(pikoran::SaveRecord{"246000\r\n"});
+        pikoran::platform::RecordStore store(folder + "/hi.dat");
+        QSignalSpy saved(&store, &pikoran::platform::RecordStore::saved);
+        store.save(pikoran::game::SaveRecord{"246000\r\n"});
         QTRY_VERIFY_WITH_TIMEOUT(store.idle(), 30000);
         tick.stop();
         QCOMPARE(saved.size(), 1);
@@ -556,7 +556,7 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
         QVERIFY(WriteFile(folder + "/hi.dat", "100\r\n"));
-        QVERIFY(!pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"150\r\n"}).has_value());
+        QVERIFY(!pikoran::platform::SaveRecordFile(folder + "/hi.dat", pikoran::game::SaveRecord{"150\r\n"}).has_value());
 
         QProcess stranger;
         stranger.setChildProcessModifier([] {
@@ -568,7 +568,7 @@ private slots:
         QVERIFY(stranger.readLine().startsWith("ready"));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"200\r\n"}).has_value());
+        QVERIFY(!pikoran::platform::SaveRecordFile(folder + "/hi.dat", pikoran::game::SaveRecord{"200\r\n"}).has_value());
         // A save of a few bytes: far below the seconds a stalled lock would take.
         QVERIFY2(clock.elapsed() < 2500, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
         QCOMPARE(ReadFile(folder + "/hi.dat"), QByteArray("200\r\n"));
@@ -589,7 +589,7 @@ private slots:
             }
             QString message;
             try {
-                (void)pikoran::ui::SaveRecordFile(folder + "/hi.dat", pikoran::SaveRecord{"300\r\n"});
+                (void)pikoran::platform::SaveRecordFile(folder + "/hi.dat", pikoran::game::SaveRecord{"300\r\n"});
             } catch (const PlatformError& error) {
                 message = error.message();
             }

@@ -7,13 +7,13 @@
 #include "mascot.h"
 #include "view.h"
 
-Q_DECLARE_METATYPE(pikoran::MascotView)
+Q_DECLARE_METATYPE(pikoran::game::MascotView)
 
-using pikoran::Color;
-using pikoran::MascotState;
-using pikoran::MascotView;
-using pikoran::ui::FormPanel;
-using pikoran::ui::Mascot;
+using pikoran::controls::FormPanel;
+using pikoran::controls::Mascot;
+using pikoran::game::Color;
+using pikoran::game::MascotState;
+using pikoran::game::MascotView;
 
 namespace {
 
@@ -121,8 +121,8 @@ private slots:
         QCOMPARE(image.pixelColor(mouth), kWhite);
         QCOMPARE(image.pixelColor(cheek), face);
         // The mouth's hint follows the mouth.
-        QCOMPARE(pikoran::ui::ResolveHint(pikoran::ui::ControlAt(panel_, mouth)), QStringLiteral("目がまわりそう"));
-        QCOMPARE(pikoran::ui::ResolveHint(pikoran::ui::ControlAt(panel_, cheek)), QStringLiteral("むずかしいぞー"));
+        QCOMPARE(pikoran::controls::ResolveHint(pikoran::controls::ControlAt(panel_, mouth)), QStringLiteral("目がまわりそう"));
+        QCOMPARE(pikoran::controls::ResolveHint(pikoran::controls::ControlAt(panel_, cheek)), QStringLiteral("むずかしいぞー"));
     }
 };
 

@@ -21,8 +21,7 @@
 #include "form_panel.h"
 #include "speed_combo_box.h"
 
-using pikoran::ui::DrawnLabel;
-
+using pikoran::controls::DrawnLabel;
 using pikoran::ui::FormProbe;
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "speed_combo_box.h"
 
-using pikoran::ui::SpeedComboBox;
+using pikoran::controls::SpeedComboBox;
 
 class SpeedListTest : public QObject {
     Q_OBJECT

@@ -50,14 +50,14 @@
 #include "spoken_text.h"
 #include "utf8_cp932.h"
 
+using pikoran::controls::DrawnItem;
+using pikoran::controls::DrawnLabel;
+using pikoran::controls::DrawnShape;
+using pikoran::controls::FormPanel;
+using pikoran::platform::PlatformError;
 using pikoran::ui::Dialogs;
 using pikoran::ui::FormProbe;
 using pikoran::ui::testing::FormDoubles;
-using pikoran::ui::DrawnItem;
-using pikoran::ui::DrawnLabel;
-using pikoran::ui::DrawnShape;
-using pikoran::ui::FormPanel;
-using pikoran::ui::PlatformError;
 
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
@@ -67,7 +67,7 @@ namespace {
 
 // Board letters by the names a screen reader is given, each followed by its pause.
 QString Named(const QString& letters) {
-    return QString::fromStdString(pikoran::SpokenLetters(pikoran::Utf8ToCp932(letters.toStdString()).value()));
+    return QString::fromStdString(pikoran::game::SpokenLetters(pikoran::game::Utf8ToCp932(letters.toStdString()).value()));
 }
 // One letter's name, as its panel says it.
 QString NameOf(const QString& letter) { return Named(letter).chopped(1); }
@@ -92,7 +92,7 @@ struct ProgramFolder {
     QString file(const QString& name) const { return QDir(path()).filePath(name); }
 };
 
-QString Letter(const char* cp932) { return pikoran::ui::FromCp932(cp932); }
+QString Letter(const char* cp932) { return pikoran::platform::FromCp932(cp932); }
 
 // The point of a widget or drawn item in client coordinates.
 QPoint InClient(const Tvorta& form, const QWidget* widget, QPoint local) {
@@ -381,7 +381,7 @@ void WindowTest::titleBoardAndGreeting() {
     ClickOn(*form_, probe().button("Button1"));
     ClickOn(*form_, probe().button("Button3"));
     QCOMPARE(boardCaptions(), title);
-    QCOMPARE(form_->game().fields(), pikoran::Fields{.bestScore = 0});
+    QCOMPARE(form_->game().fields(), pikoran::game::Fields{.bestScore = 0});
     QVERIFY(boxes_->messages.isEmpty());
 }
 
@@ -707,7 +707,7 @@ void WindowTest::typedLettersFindTheirSlot() {
     QFETCH(int, from);
     QFETCH(QString, typed);
     QFETCH(int, slot);
-    QCOMPARE(pikoran::ui::BoardKeys::FindLetter(board, from, typed), slot);
+    QCOMPARE(pikoran::access::BoardKeys::FindLetter(board, from, typed), slot);
 }
 
 // A question played from the focused button: number keys click panels, typing
@@ -738,11 +738,11 @@ void WindowTest::keysPlayAQuestion() {
     press("1");
     QCOMPARE(form_->game().fields().clickCount, 1);
     QCOMPARE(probe().panel("Panel2")->y(), 30);
-    QVERIFY(pikoran::ui::IsPicked(probe().panel("Panel2")));
+    QVERIFY(pikoran::access::IsPicked(probe().panel("Panel2")));
     press("1");
     QCOMPARE(form_->game().fields().clickCount, 0);
     QCOMPARE(probe().panel("Panel2")->y(), 40);
-    QVERIFY(!pikoran::ui::IsPicked(probe().panel("Panel2")));
+    QVERIFY(!pikoran::access::IsPicked(probe().panel("Panel2")));
     press("6");
     QCOMPARE(form_->game().fields().clickCount, 0);
     // 5 then 1: the last letter to the front, as two clicks would.
@@ -766,7 +766,7 @@ void WindowTest::keysPlayAQuestion() {
     QCOMPARE(form_->game().fields().clickCount, 0);
     // A picked panel: its own letter puts it back.
     press("3");
-    QVERIFY(pikoran::ui::IsPicked(probe().panel("Panel4")));
+    QVERIFY(pikoran::access::IsPicked(probe().panel("Panel4")));
     press("c");
     QCOMPARE(form_->game().fields().clickCount, 0);
     QCOMPARE(boardCaptions().join(QString()), QStringLiteral("ABCDE"));
@@ -844,7 +844,7 @@ void WindowTest::keysShowWhereTypingGoes() {
     QTest::keyClick(probe().button("Button2"), Qt::Key_F1);
     auto* keys = probe().panel("Panel1")->findChild<QLabel*>(QStringLiteral("keyList"));
     QVERIFY(keys != nullptr && keys->isVisible());
-    QCOMPARE(keys->text(), pikoran::ui::BoardKeys::KeysHelp());
+    QCOMPARE(keys->text(), pikoran::access::BoardKeys::KeysHelp());
     QVERIFY(keys->text().contains(QStringLiteral("Ctrl+Shift+Delete")));
     QTest::keyClick(probe().button("Button2"), Qt::Key_F1);
     QVERIFY(!keys->isVisible());
@@ -1204,10 +1204,10 @@ void WindowTest::giveUpShowsTheAnswer() {
 
 // The cue sink the form was handed hears every cue of the game's, in order.
 void WindowTest::cuesGoToTheSinkInOrder() {
-    using pikoran::Cue;
+    using pikoran::game::Cue;
     open();
     pickProblemFile("ABCD\r\n");
-    std::vector<Cue>& played = doubles_->cues.played;
+    std::vector<pikoran::game::Cue>& played = doubles_->cues.played;
     QVERIFY(played.empty());
     dealAndLand();
     ClickOn(*form_, probe().letterPanel(0));
@@ -1393,15 +1393,15 @@ void WindowTest::cp932Decoding() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    QCOMPARE(pikoran::ui::FromCp932(view), text);
-    QCOMPARE(pikoran::ui::detail::FromCp932ViaIconv(view), text);
+    QCOMPARE(pikoran::platform::FromCp932(view), text);
+    QCOMPARE(pikoran::platform::detail::FromCp932ViaIconv(view), text);
 }
 
 void WindowTest::iconAndScreenshot() {
     const QString artefacts = QDir(QCoreApplication::applicationDirPath()).filePath("artefacts");
     QVERIFY(QDir().mkpath(artefacts));
     for (const int size : {32, 64, 128}) {
-        const QImage icon = pikoran::ui::PikoranIconImage(size);
+        const QImage icon = pikoran::controls::PikoranIconImage(size);
         QCOMPARE(icon.size(), QSize(size, size));
         const auto at = [&](double x, double y) { return icon.pixelColor(int(x * size / 32), int(y * size / 32)); };
         QCOMPARE(at(0, 0).alpha(), 0);            // transparent around the skull
@@ -1412,7 +1412,7 @@ void WindowTest::iconAndScreenshot() {
         QVERIFY(icon.save(QDir(artefacts).filePath(QStringLiteral("icon%1.png").arg(size))));
     }
     // The window icon comes at several sizes, each drawn for itself.
-    const QList<QSize> sizes = pikoran::ui::PikoranIcon().availableSizes();
+    const QList<QSize> sizes = pikoran::controls::PikoranIcon().availableSizes();
     for (const int size : {16, 24, 32, 48, 64}) QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 
     open();
@@ -1474,7 +1474,7 @@ void WindowTest::hintKeyShowsSaysAndCharges() {
     solveBoard();
     const int left = probe().progressBar()->value();
     ClickOn(*form_, probe().button("Button1"));
-    QCOMPARE(form_->game().fields().score, pikoran::HintedPoints(pikoran::AnswerPoints(left, 4, 5)));
+    QCOMPARE(form_->game().fields().score, pikoran::game::HintedPoints(pikoran::game::AnswerPoints(left, 4, 5)));
     QVERIFY(!balloon()->isVisible());  // "やるね" fits the bubble again
     QVERIFY(boxes_->errors.isEmpty() && boxes_->messages.isEmpty());
 }
@@ -1500,7 +1500,7 @@ void WindowTest::hintsFileThatGivesNoHints() {
         QFile file(hints);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("ABCDE\thint\n");
-        QVERIFY(file.resize(static_cast<qint64>(pikoran::kMaxProblemFileBytes) + 1));  // sparse
+        QVERIFY(file.resize(static_cast<qint64>(pikoran::game::kMaxProblemFileBytes) + 1));  // sparse
     }
     pickProblemFile("ABCDE\r\n");
     dealAndLand();
@@ -1524,7 +1524,7 @@ void WindowTest::muteKeySilencesTheCues() {
     QTest::keyClick(probe().button("Button2"), Qt::Key_F6);
     QVERIFY(Notifications(*form_).contains(QStringLiteral("おとをだすよ")));
     ClickOn(*form_, probe().button("Button1"));
-    QCOMPARE(doubles_->cues.played, std::vector<pikoran::Cue>{pikoran::Cue::Lost});
+    QCOMPARE(doubles_->cues.played, std::vector<pikoran::game::Cue>{pikoran::game::Cue::Lost});
 
     // Started with the cues off: silent from the first deal, until F6.
     form_.reset();
@@ -1539,7 +1539,7 @@ void WindowTest::muteKeySilencesTheCues() {
     QVERIFY(doubles_->cues.played.empty());
     QTest::keyClick(probe().button("Button2"), Qt::Key_F6);
     ClickOn(*form_, probe().button("Button1"));
-    QCOMPARE(doubles_->cues.played, std::vector<pikoran::Cue>{pikoran::Cue::Lost});
+    QCOMPARE(doubles_->cues.played, std::vector<pikoran::game::Cue>{pikoran::game::Cue::Lost});
 }
 
 // F4, clear the text, Esc: no pace is chosen, the deal says that no clock runs, and

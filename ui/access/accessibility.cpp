@@ -13,7 +13,11 @@
 #include "form_panel.h"
 #include "speed_combo_box.h"
 
-namespace pikoran::ui {
+namespace pikoran::access {
+
+using pikoran::controls::BlockProgressBar;
+using pikoran::controls::FormPanel;
+using pikoran::controls::SpeedComboBox;
 
 namespace {
 
@@ -291,4 +295,4 @@ void Announce(QWidget* window, const QString& text) {
     notification->hide();
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::access

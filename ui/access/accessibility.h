@@ -7,10 +7,14 @@
 class QString;
 class QWidget;
 
-namespace pikoran::ui {
-
+namespace pikoran::controls {
 class FormPanel;
+}  // namespace pikoran::controls
+namespace pikoran::controls {
 class SpeedComboBox;
+}  // namespace pikoran::controls
+namespace pikoran::access {
+
 
 // Puts the window's own accessible interfaces in place; safe to call more than once.
 void InstallAccessibility();
@@ -25,14 +29,14 @@ void MarkAsDataHolder(QWidget* control);
 // A letter panel: a button whose name is its letter and whose description is its
 // place ("3 / 8"); it is checked while picked, and its press action clicks it.
 // The press does nothing while the panel is hidden.
-void MarkAsLetterPanel(FormPanel* panel);
+void MarkAsLetterPanel(pikoran::controls::FormPanel* panel);
 // Tells the screen reader whether `panel` is the picked one; an event goes out only
 // when the state changes.
-void SetPicked(FormPanel* panel, bool picked);
-[[nodiscard]] bool IsPicked(const FormPanel* panel);
+void SetPicked(pikoran::controls::FormPanel* panel, bool picked);
+[[nodiscard]] bool IsPicked(const pikoran::controls::FormPanel* panel);
 
 // The speed box says `name` (Qt would say its text) and has its text as value.
-void NameSpeedBox(SpeedComboBox* box, const QString& name);
+void NameSpeedBox(pikoran::controls::SpeedComboBox* box, const QString& name);
 
 // A control whose accessible name is a message that changes (the mascot's speech,
 // the final score): it reads as a status line.
@@ -55,4 +59,4 @@ void MarkAsContainer(QWidget* container);
 // notification as it appears, whichever control has the focus.
 void Announce(QWidget* window, const QString& text);
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::access

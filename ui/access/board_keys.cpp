@@ -33,7 +33,13 @@
 #include "speed_combo_box.h"
 #include "spoken_text.h"
 
-namespace pikoran::ui {
+namespace pikoran::access {
+
+using pikoran::controls::FormFont;
+using pikoran::controls::kBlack;
+using pikoran::controls::kRed;
+using pikoran::controls::kYellow;
+using pikoran::platform::FromCp932;
 
 namespace {
 
@@ -205,15 +211,15 @@ void BoardKeys::toggleKeyList() {
     keyList_->setVisible(!keyList_->isVisible());
     if (keyList_->isVisible()) {
         keyList_->raise();
-        Announce(&window_, QString::fromStdString(pikoran::SpokenText(KeysHelp().toStdString())));
+        Announce(&window_, QString::fromStdString(pikoran::game::SpokenText(KeysHelp().toStdString())));
     }
 }
 
 void BoardKeys::sayStatus() {
-    const pikoran::Game& game = form_.game();
-    const pikoran::Fields& fields = game.fields();
-    const pikoran::View& view = game.view();
-    pikoran::StatusReport status;
+    const pikoran::game::Game& game = form_.game();
+    const pikoran::game::Fields& fields = game.fields();
+    const pikoran::game::View& view = game.view();
+    pikoran::game::StatusReport status;
     status.inPlay = fields.inPlay == 1;
     status.questionNo = fields.questionNo;
     status.level = view.Label14;
@@ -228,12 +234,12 @@ void BoardKeys::sayStatus() {
         const int place = arranged();
         if (place < fields.boardLength) status.nextPlace = place + 1;
     }
-    Announce(&window_, QString::fromStdString(pikoran::SpokenStatus(status)));
+    Announce(&window_, QString::fromStdString(pikoran::game::SpokenStatus(status)));
 }
 
 void BoardKeys::refresh() {
     if (mark_ == nullptr) return;
-    const pikoran::Fields& fields = form_.game().fields();
+    const pikoran::game::Fields& fields = form_.game().fields();
     if (fields.inPlay != 1 || fields.questionNo != question_) typing_ = false;
     const int place = typing_ ? arranged() : -1;
     if (place < 0 || place >= fields.boardLength || place >= 10) {
@@ -278,7 +284,7 @@ void BoardKeys::showComposition(const QString& text) {
 int BoardKeys::FindLetter(const QStringList& board, int from, const QString& typed) {
     std::vector<std::u32string> letters;
     for (const QString& letter : board) letters.push_back(letter.toStdU32String());
-    return pikoran::FindLetter(letters, from, typed.toStdU32String());
+    return pikoran::game::FindLetter(letters, from, typed.toStdU32String());
 }
 
 bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -414,7 +420,7 @@ void BoardKeys::pressPanelKey(int slot) {
 
 std::vector<std::u32string> BoardKeys::board() const {
     std::vector<std::u32string> letters;
-    const pikoran::Game& game = form_.game();
+    const pikoran::game::Game& game = form_.game();
     const int length = game.fields().boardLength;
     for (int i = 0; i < length && i < 10; ++i)
         letters.push_back(FromCp932(game.view().panels[static_cast<std::size_t>(i)].caption).toStdU32String());
@@ -434,7 +440,7 @@ void BoardKeys::typeText(const QString& text) {
 }
 
 void BoardKeys::typeLetter(const QString& letter) {
-    const pikoran::Fields& fields = form_.game().fields();
+    const pikoran::game::Fields& fields = form_.game().fields();
     if (fields.inPlay != 1) return;
     if (mark_ == nullptr) {
         mark_ = new QWidget(form_.boardPanel());
@@ -459,4 +465,4 @@ void BoardKeys::takeBack() {
     refresh();
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::access

@@ -16,9 +16,11 @@
 
 class QKeyEvent;
 
-namespace pikoran::ui {
-
+namespace pikoran::controls {
 class FormButton;
+}  // namespace pikoran::controls
+namespace pikoran::access {
+
 class KeyPeek;
 class KeyedForm;
 
@@ -74,7 +76,7 @@ private:
 
     KeyedForm& form_;
     QWidget& window_;  // the form's window
-    pikoran::TypedRow row_;  // the letters typing has put at the front of the board
+    pikoran::game::TypedRow row_;  // the letters typing has put at the front of the board
     int question_ = -1;   // the question the typing mark was last shown in
     bool typing_ = false; // a letter was typed in this question: the mark shows
     bool composing_ = false;  // an input method holds text not yet committed
@@ -87,4 +89,4 @@ private:
     KeyPeek* peek_ = nullptr;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::access

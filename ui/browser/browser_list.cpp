@@ -7,7 +7,10 @@
 #include "cp932_text.h"
 #include "message_text.h"
 
-namespace pikoran::ui {
+namespace pikoran::browser {
+
+using pikoran::platform::FromCp932;
+using pikoran::platform::VisibleText;
 
 BrowserList::BrowserList(QWidget* parent, const QString& name) : QListWidget(parent) {
     setObjectName(name);
@@ -74,4 +77,4 @@ QItemSelectionModel::SelectionFlags BrowserList::selectionCommand(const QModelIn
     return flags;
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::browser

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace pikoran::ui {
+namespace pikoran::browser {
 
 // A name as the disk has it and as the player sees it.
 struct DiskName {
@@ -45,4 +45,4 @@ protected:
         const QModelIndex& index, const QEvent* event) const override;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::browser

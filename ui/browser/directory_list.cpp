@@ -12,7 +12,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 
-namespace pikoran::ui {
+namespace pikoran::browser {
 
 namespace {
 
@@ -211,4 +211,4 @@ void DirectoryList::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::browser

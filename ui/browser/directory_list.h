@@ -9,7 +9,7 @@
 
 #include "browser_list.h"
 
-namespace pikoran::ui {
+namespace pikoran::browser {
 
 class DirectoryList : public BrowserList {
     Q_OBJECT
@@ -62,4 +62,4 @@ private:
     int currentEntryRow_ = -1;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::browser

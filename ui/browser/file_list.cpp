@@ -10,7 +10,7 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
-namespace pikoran::ui {
+namespace pikoran::browser {
 
 namespace {
 
@@ -163,4 +163,4 @@ QItemSelectionModel::SelectionFlags FileList::selectionCommand(const QModelIndex
     return BrowserList::selectionCommand(index, event);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::browser

@@ -9,7 +9,7 @@
 
 #include "browser_list.h"
 
-namespace pikoran::ui {
+namespace pikoran::browser {
 
 class FileList : public BrowserList {
     Q_OBJECT
@@ -56,4 +56,4 @@ private:
     bool inInput_ = false;        // a mouse or key event, or a refill, is being handled: it says itself whether to load
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::browser

@@ -31,7 +31,11 @@
 #include "form_font.h"
 #include "message_text.h"
 
-namespace pikoran::ui {
+namespace pikoran::browser {
+
+using pikoran::controls::FormFont;
+using pikoran::platform::BackgroundJob;
+using pikoran::platform::VisibleText;
 
 // What a folder holds that the browser shows.
 struct FolderContents {
@@ -301,4 +305,4 @@ QString ProblemBrowser::fileName() const { return fileList_->fileName(); }
 
 QByteArray ProblemBrowser::nativeFileName() const { return fileList_->nativeFileName(); }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::browser

@@ -10,9 +10,11 @@
 class QListWidget;
 class QSplitter;
 
-namespace pikoran::ui {
-
+namespace pikoran::platform {
 class BackgroundJob;
+}  // namespace pikoran::platform
+namespace pikoran::browser {
+
 class DirectoryList;
 class FileList;
 struct FolderContents;
@@ -77,11 +79,11 @@ private:
     DirectoryList* directoryList_ = nullptr;
     FileList* fileList_ = nullptr;
     QSplitter* splitter_ = nullptr;
-    BackgroundJob* folderRead_ = nullptr;
+    pikoran::platform::BackgroundJob* folderRead_ = nullptr;
     // The first folder while its contents are still to come (see openDirectory),
     // and whether they are being read.
     QByteArray unlistedStartFolder_;
     bool startFolderRead_ = false;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::browser

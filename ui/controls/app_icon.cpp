@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 QImage PikoranIconImage(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -56,4 +56,4 @@ QIcon PikoranIcon() {
     return icon;
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 // The skull on a transparent square of `size` pixels.
 [[nodiscard]] QImage PikoranIconImage(int size = 32);
@@ -15,4 +15,4 @@ inline constexpr int kWindowIconSizes[] = {16, 24, 32, 48, 64};
 // The window icon: the skull at each of those sizes.
 [[nodiscard]] QIcon PikoranIcon();
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

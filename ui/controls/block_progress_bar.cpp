@@ -6,7 +6,7 @@
 #include "frame3d.h"
 #include "named_colors.h"
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 BlockProgressBar::BlockProgressBar(QWidget* parent, const QString& name, const QRect& geometry)
     : QProgressBar(parent) {
@@ -32,4 +32,4 @@ void BlockProgressBar::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -3,7 +3,7 @@
 
 #include <QProgressBar>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 class BlockProgressBar final : public QProgressBar {
     Q_OBJECT
@@ -14,4 +14,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -8,7 +8,7 @@
 #include "frame3d.h"
 #include "named_colors.h"
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 namespace {
 
@@ -138,4 +138,4 @@ void DrawnBevel::paint(QPainter& painter) const {
     Frame3D(painter, box, kEdgeDark, kEdgeLight, 1);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

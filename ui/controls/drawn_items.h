@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 class FormPanel;
 
@@ -98,4 +98,4 @@ public:
     void paint(QPainter& painter) const override;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -3,7 +3,7 @@
 
 #include <QKeyEvent>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 FormButton::FormButton(QWidget* parent, const QString& name, const QRect& geometry, const QString& caption)
     : QPushButton(caption, parent) {
@@ -23,4 +23,4 @@ void FormButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -3,7 +3,7 @@
 
 #include <QPushButton>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 class FormButton final : public QPushButton {
     Q_OBJECT
@@ -14,4 +14,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

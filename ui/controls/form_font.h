@@ -5,7 +5,7 @@
 
 #include <QFont>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 [[nodiscard]] inline QFont FormFont(int pixels, bool bold = false) {
     QFont font(QStringLiteral("IPAPGothic"));
@@ -19,4 +19,4 @@ namespace pikoran::ui {
     return font;
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

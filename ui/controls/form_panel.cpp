@@ -13,7 +13,7 @@
 #include "hints.h"
 #include "named_colors.h"
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 FormPanel::FormPanel(QWidget* parent, const QString& name, const QRect& geometry)
     : QWidget(parent),
@@ -152,4 +152,4 @@ void FormPanel::press(const QMouseEvent& event) {
     pressedBare_ = itemAt(event.position().toPoint()) == nullptr;
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 class DrawnItem;
 
@@ -64,4 +64,4 @@ private:
     QPointF lastPressPos_;
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

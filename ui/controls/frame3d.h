@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QRect>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 // Draws `width` rings inside `rect`: the top row and left column in `topLeft`,
 // the right column and bottom row in `bottomRight` (which owns both far corners),
@@ -21,4 +21,4 @@ inline void Frame3D(QPainter& painter, QRect& rect, const QColor& topLeft, const
     }
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -9,7 +9,7 @@
 #include "form_font.h"
 #include "form_panel.h"
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 namespace {
 
@@ -75,4 +75,4 @@ void ShowHintAt(QWidget* host, const QPoint& pos, const QPoint& globalPos) {
     QToolTip::showText(globalPos, text, host, AreaOf(host, control));
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -13,7 +13,7 @@ class QPoint;
 class QRect;
 class QWidget;
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 // Sets a control's hint text.
 void SetHint(QObject* control, const QString& text);
@@ -31,4 +31,4 @@ void SetShowHint(QObject* control, bool show);
 // under the pointer, or hides any tip when there is none.
 void ShowHintAt(QWidget* host, const QPoint& pos, const QPoint& globalPos);
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -12,7 +12,7 @@
 #include "hints.h"
 #include "named_colors.h"
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 namespace {
 using Kind = DrawnShape::Kind;
@@ -39,7 +39,7 @@ Mascot::Mascot(FormPanel* panel)
     Label1->setColor(kWhite);
 }
 
-void Mascot::show(const pikoran::MascotView& view) {
+void Mascot::show(const pikoran::game::MascotView& view) {
     const QString speech = QString::fromStdString(view.Label1);
     Label1->setCaption(speech);
     const bool fits = Label1->geometry().left() + QFontMetrics(Label1->font()).horizontalAdvance(speech) <= kBubbleTextRight;
@@ -74,4 +74,4 @@ void Mascot::show(const pikoran::MascotView& view) {
     Shape1->setBrushColor(ToQColor(view.Shape1Color));
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 class DrawnLabel;
 class DrawnShape;
@@ -19,7 +19,7 @@ public:
     // Shows the four values that change: the speech, the mouth's top and height,
     // the face colour. Values already shown are left alone. Speech too long for the
     // bubble (a hint) is wrapped in a balloon as wide as the panel, over the face.
-    void show(const pikoran::MascotView& view);
+    void show(const pikoran::game::MascotView& view);
     // The balloon of long speech; null until a speech first needs it.
     [[nodiscard]] QLabel* balloon() const { return balloon_; }
 
@@ -38,4 +38,4 @@ private:
     QLabel* balloon_ = nullptr;  // a child of the panel
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

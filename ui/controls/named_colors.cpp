@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QWidget>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 namespace {
 
@@ -77,4 +77,4 @@ QPalette FormPalette() {
 
 void FollowDesktopPalette(QWidget* widget) { new DesktopPaletteFollower(widget); }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

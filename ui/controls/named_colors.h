@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 inline const QColor kBlack(0, 0, 0);
 inline const QColor kWhite(255, 255, 255);
@@ -42,18 +42,18 @@ inline const QColor kHighlightedText(255, 255, 255);
 // whenever the desktop changes it, inside a form whose palette is fixed.
 void FollowDesktopPalette(QWidget* widget);
 
-[[nodiscard]] inline QColor ToQColor(pikoran::Color color) {
+[[nodiscard]] inline QColor ToQColor(pikoran::game::Color color) {
     switch (color) {
-        case pikoran::Color::Black: return kBlack;
-        case pikoran::Color::White: return kWhite;
-        case pikoran::Color::Lime: return kLime;
-        case pikoran::Color::Yellow: return kYellow;
-        case pikoran::Color::Blue: return kBlue;
-        case pikoran::Color::Red: return kRed;
-        case pikoran::Color::Aqua: return kAqua;
-        case pikoran::Color::Cream: return kCream;
+        case pikoran::game::Color::Black: return kBlack;
+        case pikoran::game::Color::White: return kWhite;
+        case pikoran::game::Color::Lime: return kLime;
+        case pikoran::game::Color::Yellow: return kYellow;
+        case pikoran::game::Color::Blue: return kBlue;
+        case pikoran::game::Color::Red: return kRed;
+        case pikoran::game::Color::Aqua: return kAqua;
+        case pikoran::game::Color::Cream: return kCream;
     }
     return kBlack;
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -10,7 +10,7 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 SpeedComboBox::SpeedComboBox(QWidget* parent, const QString& name, const QRect& geometry, const QStringList& items)
     : QComboBox(parent) {
@@ -126,4 +126,4 @@ void SpeedComboBox::textEdited(const QString& typed) {
     chooseNoItem();
 }
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

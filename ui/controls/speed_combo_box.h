@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-namespace pikoran::ui {
+namespace pikoran::controls {
 
 // Keeps its own item index, the one the game reads: typing the beginning of an
 // item chooses that item and completes its text (the completion selected, so
@@ -44,4 +44,4 @@ private:
     bool deleting_ = false;  // the edit in progress came from Backspace or Delete
 };
 
-}  // namespace pikoran::ui
+}  // namespace pikoran::controls

@@ -17,9 +17,9 @@
 #include "file_list.h"
 #include "problem_browser.h"
 
-using pikoran::ui::DirectoryList;
-using pikoran::ui::FileList;
-using pikoran::ui::ProblemBrowser;
+using pikoran::browser::DirectoryList;
+using pikoran::browser::FileList;
+using pikoran::browser::ProblemBrowser;
 using Kind = DirectoryList::EntryKind;
 
 namespace {
@@ -199,7 +199,7 @@ void ProblemBrowserTest::namesInCodePage932() {
     Click(files, RowCentre(files, 3));
     QCOMPARE(browser_->fileName(), root_ + "/問題.txt");
     QCOMPARE(browser_->nativeFileName(), folder + "/" + mondai);
-    QCOMPARE(pikoran::ui::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()),
+    QCOMPARE(pikoran::platform::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()),
              std::string("\x82\xd2\x82\xb1\r\n"));
     Click(files, RowCentre(files, 2));
     QCOMPARE(browser_->nativeFileName(), QFile::encodeName(root_ + "/り.txt"));
@@ -214,7 +214,7 @@ void ProblemBrowserTest::namesInCodePage932() {
     Click(files, RowCentre(files, 0));
     QCOMPARE(browser_->fileName(), root_ + "/問題/問題.txt");
     QCOMPARE(browser_->nativeFileName(), folder + "/\x96\xe2\x91\xe8/" + mondai);
-    QCOMPARE(pikoran::ui::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()),
+    QCOMPARE(pikoran::platform::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()),
              std::string("\x82\xd2\x82\xb1\r\n"));
     // And back up by the folder above it.
     DoubleClick(dirs, RowCentre(dirs, dirs->currentEntryRow() - 1));
@@ -245,7 +245,7 @@ void ProblemBrowserTest::controlCharactersInNamesAreWrittenOut() {
     QCOMPARE(EntryTexts(dirs).mid(dirs->currentEntryRow() + 1), QStringList{shown.chopped(4)});
     Click(files, RowCentre(files, 0));
     QCOMPARE(browser_->fileName(), root_ + "/" + name);
-    QCOMPARE(pikoran::ui::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()), std::string("りんご\n"));
+    QCOMPARE(pikoran::platform::ReadWholeFile(browser_->nativeFileName(), browser_->fileName()), std::string("りんご\n"));
 }
 
 // Coming into the file list by key (F3) with no name chosen chooses the first, so

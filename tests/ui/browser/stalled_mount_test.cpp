@@ -59,10 +59,10 @@ public:
 struct Services {
     PrintingDialogs dialogs;
     pikoran::ui::testing::RecordingCues cues;
-    std::unique_ptr<pikoran::ui::RecordStore> records;
+    std::unique_ptr<pikoran::platform::RecordStore> records;
     Tvorta::Services operator()(const QString& folder) {
-        records = std::make_unique<pikoran::ui::RecordStore>(pikoran::ui::RecordFilePath(folder));
-        return {pikoran::RandomSource(pikoran::ui::testing::kFixedSeed), dialogs, cues, *records};
+        records = std::make_unique<pikoran::platform::RecordStore>(pikoran::platform::RecordFilePath(folder));
+        return {pikoran::game::RandomSource(pikoran::ui::testing::kFixedSeed), dialogs, cues, *records};
     }
 };
 
@@ -81,7 +81,7 @@ struct ProgramFolder {
     QString path() const { return QDir::cleanPath(dir.path()); }
 };
 
-void ClickName(pikoran::ui::FileList* list, const QString& name) {
+void ClickName(pikoran::browser::FileList* list, const QString& name) {
     const auto found = list->findItems(name, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(name));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
@@ -119,7 +119,7 @@ int Child(int argc, char** argv) {
     Tvorta form(QString::fromLocal8Bit(argv[1]), services(QString::fromLocal8Bit(argv[1])));
     form.show();
     FormProbe(form).browser()->setDirectory(QString::fromLocal8Bit(argv[0]));
-    pikoran::ui::CloseOnTerminationSignals(&form);
+    pikoran::platform::CloseOnTerminationSignals(&form);
     ClickName(FormProbe(form).browser()->fileList(), QStringLiteral("stall.txt"));
     std::cout << "stalled: " << (form.loadingProblemFile() ? "yes" : "no") << std::endl;
     QApplication::exec();
