@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QEventLoopLocker>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -51,9 +50,8 @@ void CloseOnTerminationSignals(QWidget* window) {
             box->done(QDialog::Rejected);
             box->hide();
         }
-        // The program ends once the window is gone and nothing holds it back (a
-        // save still under way holds it, for at most the lock's patience).
-        const QEventLoopLocker ending;
+        // The program ends once the window is gone; a save still under way is
+        // finished by the record store as the program ends.
         if (window) window->close();
     });
     struct sigaction action {};

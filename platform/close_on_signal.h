@@ -7,7 +7,7 @@ class QWidget;
 namespace pikoran::platform {
 
 // From now on the first of these signals closes `window` and ends the event loop
-// once nothing holds it (a QEventLoopLocker: a save still under way);
+// with it (a save still under way is finished by the record store as it goes);
 // a second one, should closing itself hang, ends the program at once. Call once,
 // after the window is built; `window` must outlive the event loop.
 // Boxes open then are closed first, and none opens afterwards (see

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEventLoopLocker>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -538,7 +537,6 @@ void Tvorta::connectRecordStore() {
         game_.RecordSaveFailed();
         if (!closing_) showError(message);
     });
-    connect(&store_, &RecordStore::becameIdle, this, [this] { quitHold_.reset(); });
 }
 
 bool Tvorta::savingRecord() const { return !store_.idle(); }
@@ -548,10 +546,10 @@ void Tvorta::closeEvent(QCloseEvent* event) {
         closeSaveTried_ = true;
         handle([this] { return game_.WindowClosing(); });
     }
-    // The window goes; the program ends once the saves asked for are done, at most
-    // the lock's patience from now.
+    // The window goes and the event loop ends with it; the saves asked for are
+    // finished by the store as it goes, after the loop, at most the lock's patience
+    // from now (nothing waits here).
     store_.finish();
-    if (!store_.idle() && !quitHold_) quitHold_ = std::make_unique<QEventLoopLocker>();
     // Reads still pending are of no more use; one that hangs ends on its own.
     fileLoad_->cancel();
     stopWaitingForDeal();

@@ -16,7 +16,6 @@
 #include "view.h"
 
 class QComboBox;
-class QEventLoopLocker;
 class QLineEdit;
 class QScrollArea;
 class QTimer;
@@ -207,9 +206,6 @@ private:
     pikoran::ui::CueSink& cues_;
     std::unique_ptr<Effector> effector_;
     pikoran::platform::RecordStore& store_;
-    // Held from the close until the saves asked for have answered, so the
-    // program ends only then.
-    std::unique_ptr<QEventLoopLocker> quitHold_;
     std::unique_ptr<pikoran::controls::Mascot> mascot_;
     std::optional<pikoran::game::View> shown_;  // what render() last put on the controls
     QScrollArea* scrollArea_ = nullptr;
